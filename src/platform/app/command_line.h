@@ -1,0 +1,14 @@
+// command_line.h: parses cleave's command line into RunOptions (CLI11).
+// Unknown options and bad values print what is wrong; the caller exits with the returned status.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/app/options.h"
+
+struct ParseResult {
+    std::optional<RunOptions> options;   // absent: stop with `exitCode` (2 for an error, 0 for --help)
+    int exitCode = 0;
+};
+
+ParseResult parseCommandLine(int argc, const char* const* argv);

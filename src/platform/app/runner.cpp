@@ -1,0 +1,85 @@
+#include "platform/app/runner.h"
+
+#include <cstdio>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/app/backend.h"
+#include "platform/app/command_line.h"
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+#include "platform/log/trace.h"
+#include "platform/store/prefs_store.h"
+
+std::filesystem::path defaultAssetsRoot() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::current_path(ec) / "assets";
+    return exe.parent_path() / "assets";
+}
+
+int runGame(int argc, const char* const* argv, const GameDefinition& game) {
+    ParseResult parsed = parseCommandLine(argc, argv);
+    if (!parsed.options) return parsed.exitCode;
+    return runGame(*parsed.options, game);
+}
+
+int runGame(const RunOptions& options, const GameDefinition& game) {
+    if (!options.logFile.empty() && !Log::toFile(options.logFile)) {
+        std::fprintf(stderr, "--log: cannot open %s for writing; choose a writable file\n", options.logFile.c_str());
+        return 2;
+    }
+    Trace::setEnabled(options.trace);
+
+    std::unique_ptr<Backend> backend;
+    if (!options.headless) {
+        backend = makeWindowBackend(options);
+        if (!backend) Log::line("app: this build has no window; running headless instead");
+    }
+    RunOptions effective = options;
+    if (!backend) {
+        effective.headless = true;
+        backend = makeHeadlessBackend(effective);
+    }
+
+    EngineConfig config;
+    config.ticksPerSecond = backend->ticksPerSecond();
+    config.assetsRoot = options.assets.empty() ? defaultAssetsRoot() : options.assets;
+    config.dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
+    config.screenWidth = options.width;
+    config.screenHeight = options.height;
+
+    int status = 0;
+    {
+        Engine engine(config);
+        engine.setPrefs(PrefsStore::open(config.dataDir / "prefs.sqlite3"));
+        if (game.registerScenes) game.registerScenes(engine);
+        const std::string first = options.scene.empty() ? game.firstScene : options.scene;
+        if (!engine.hasScene(first)) {
+            std::fprintf(stderr, "--scene: there is no scene named \"%s\"\n", first.c_str());
+            return 2;
+        }
+        if (!options.untilScene.empty() && !engine.hasScene(options.untilScene)) {
+            std::fprintf(stderr, "--until-scene: there is no scene named \"%s\"\n", options.untilScene.c_str());
+            return 2;
+        }
+        if (game.setup) game.setup(engine, effective);
+        if (!backend->open(engine, effective)) return 1;
+        engine.start(first);
+
+        for (;;) {
+            if (options.seconds && engine.realTime() >= *options.seconds) break;
+            const std::int64_t ticks = backend->beginFrame(engine);
+            if (ticks < 0) break;
+            engine.runFrame(ticks);
+            backend->endFrame(engine);
+            if (!options.untilScene.empty() && engine.sceneName() == options.untilScene && engine.sceneFrames() >= 1)
+                break;
+            if (engine.quitRequested()) break;
+        }
+        Trace::event("end");
+        backend->close(engine);
+    }
+    Log::toStderr();
+    return status;
+}

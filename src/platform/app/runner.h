@@ -1,0 +1,20 @@
+// runner.h: runs a game from a command line: options, log, trace, stores, backend, the frame loop.
+// The game's main and the end-to-end tests call the same function with their own scene sets.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/app/options.h"
+
+class Engine;
+
+struct GameDefinition {
+    std::string firstScene = "Title";
+    std::function<void(Engine&)> registerScenes;                      // every scene of the game
+    std::function<void(Engine&, const RunOptions&)> setup;            // services, modules (optional)
+};
+
+int runGame(int argc, const char* const* argv, const GameDefinition& game);   // the exit status
+int runGame(const RunOptions& options, const GameDefinition& game);
+
+std::filesystem::path defaultAssetsRoot();   // the assets folder beside the running binary
