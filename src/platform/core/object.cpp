@@ -3,8 +3,15 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 
+namespace {
+std::uint64_t gObjectSerial = 0;
+}  // namespace
+
+std::uint64_t Object::lastCreationSerial() { return gObjectSerial; }
+
 Object::Object(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(*this), handle_(HandleTable::acquire(this)) {}
+    : scene_(&scene), name_(std::move(name)), transform_(*this), handle_(HandleTable::acquire(this)),
+      serial_(++gObjectSerial) {}
 
 Object::~Object() {
     HandleTable::release(handle_);

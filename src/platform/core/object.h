@@ -1,6 +1,7 @@
 // object.h: a scene object: name, tag, active flag, transform and the components it owns.
 // Objects are made by the scene (createObject, spawn, scene builders) and removed at the end of a frame.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ public:
     bool removalPending() const { return removing_; }
 
     Scene& scene() const { return *scene_; }
+    std::uint64_t creationSerial() const { return serial_; }   // rises with every object made
+    static std::uint64_t lastCreationSerial();
 
 private:
     friend class Scene;
@@ -80,6 +83,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     HandleTable::Id handle_;
+    std::uint64_t serial_;
 };
 
 template <class T>

@@ -5,8 +5,84 @@
 #include "platform/core/object.h"
 
 namespace {
+
 Transform* parentTransform(const Transform& t) { return t.parent() ? &t.parent()->transform() : nullptr; }
+
+enum class Write { LocalPosition, LocalRotation, LocalScale, Position, Rotation, Translate, Parent };
+
+struct HeldWrite {
+    Ref<Object> target;
+    Write what;
+    Vector3 v{};
+    Quaternion q{1, 0, 0, 0};
+    Ref<Object> parent;
+    bool keepWorld = true;
+};
+
+struct Hold {
+    bool held = false;
+    std::uint64_t lastObjectBefore = 0;   // objects made while held are posed at once
+    std::vector<HeldWrite> writes;
+};
+
+Hold& hold() {
+    static Hold h;
+    return h;
+}
+
+bool queue(Transform& t, Write what, Vector3 v, Quaternion q = Quaternion(1, 0, 0, 0), Object* parent = nullptr,
+           bool keepWorld = true) {
+    Hold& h = hold();
+    if (!h.held || t.object().creationSerial() > h.lastObjectBefore) return false;
+    h.writes.push_back(HeldWrite{t.object().ref(), what, v, q, parent ? parent->ref() : Ref<Object>(), keepWorld});
+    return true;
+}
+
 }  // namespace
+
+void Transform::holdWorld() {
+    hold().held = true;
+    hold().lastObjectBefore = Object::lastCreationSerial();
+}
+
+bool Transform::worldHeld() { return hold().held; }
+
+void Transform::releaseWorld() {
+    Hold& h = hold();
+    h.held = false;
+    for (std::size_t i = 0; i < h.writes.size(); ++i) {
+        HeldWrite w = h.writes[i];
+        Object* o = w.target.get();
+        if (!o) continue;
+        Transform& t = o->transform();
+        switch (w.what) {
+            case Write::LocalPosition: t.setLocalPosition(w.v); break;
+            case Write::LocalRotation: t.setLocalRotation(w.q); break;
+            case Write::LocalScale: t.setLocalScale(w.v); break;
+            case Write::Position: t.setPosition(w.v); break;
+            case Write::Rotation: t.setRotation(w.q); break;
+            case Write::Translate: t.translate(w.v); break;
+            case Write::Parent: t.setParent(w.parent.get(), w.keepWorld); break;
+        }
+    }
+    h.writes.clear();
+}
+
+void Transform::setLocalPosition(Vector3 p) {
+    if (!queue(*this, Write::LocalPosition, p)) localPosition_ = p;
+}
+
+void Transform::setLocalRotation(Quaternion r) {
+    if (!queue(*this, Write::LocalRotation, {}, r)) localRotation_ = r;
+}
+
+void Transform::setLocalScale(Vector3 s) {
+    if (!queue(*this, Write::LocalScale, s)) localScale_ = s;
+}
+
+void Transform::translate(Vector3 worldDelta) {
+    if (!queue(*this, Write::Translate, worldDelta)) setPosition(position() + worldDelta);
+}
 
 Vector3 Transform::position() const {
     const Transform* p = parentTransform(*this);
@@ -19,11 +95,13 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::setPosition(Vector3 world) {
+    if (queue(*this, Write::Position, world)) return;
     const Transform* p = parentTransform(*this);
     localPosition_ = p ? p->inverseTransformPoint(world) : world;
 }
 
 void Transform::setRotation(Quaternion world) {
+    if (queue(*this, Write::Rotation, {}, world)) return;
     const Transform* p = parentTransform(*this);
     localRotation_ = p ? glm::inverse(p->rotation()) * world : world;
 }
@@ -71,6 +149,7 @@ Matrix4 Transform::localToWorld() const {
 Matrix4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 void Transform::setParent(Object* newParent, bool keepWorldPose) {
+    if (queue(*this, Write::Parent, {}, Quaternion(1, 0, 0, 0), newParent, keepWorldPose)) return;
     if (newParent == parent_) return;
     // Refuse a cycle: an object cannot become a child of its own descendant.
     for (Object* a = newParent; a; a = a->transform().parent_)
@@ -82,8 +161,9 @@ void Transform::setParent(Object* newParent, bool keepWorldPose) {
     parent_ = newParent;
     if (parent_) parent_->transform().children_.push_back(owner_);
     if (keepWorldPose) {
-        setPosition(worldPos);
-        setRotation(worldRot);
+        const Transform* p = parentTransform(*this);
+        localPosition_ = p ? p->inverseTransformPoint(worldPos) : worldPos;
+        localRotation_ = p ? glm::inverse(p->rotation()) * worldRot : worldRot;
         const Vector3 parentScale = parent_ ? parent_->transform().lossyScale() : Vector3(1, 1, 1);
         localScale_ = worldScale / parentScale;
     }

@@ -18,15 +18,15 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
-    void setLocalRotation(Quaternion r) { localRotation_ = r; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalPosition(Vector3 p);
+    void setLocalRotation(Quaternion r);
+    void setLocalScale(Vector3 s);
 
     Vector3 position() const;                 // world position
     Quaternion rotation() const;              // world rotation
     void setPosition(Vector3 world);
     void setRotation(Quaternion world);
-    void translate(Vector3 worldDelta) { setPosition(position() + worldDelta); }
+    void translate(Vector3 worldDelta);
     Vector3 lossyScale() const;               // product of the scales up the chain (ignores shear)
 
     // Axes from the rotation alone: unit length whatever the scale.
@@ -47,6 +47,12 @@ public:
     const std::vector<Object*>& children() const { return children_; }
     // Keeps the world pose by default (a spawn under a parent keeps the pose it was given).
     void setParent(Object* newParent, bool keepWorldPose = true);
+
+    // While the world holds still (physics delivering a step's trigger entries), every pose write is
+    // queued and applied in order by releaseWorld(), so each callback reads the poses as detected.
+    static void holdWorld();
+    static void releaseWorld();
+    static bool worldHeld();
 
 private:
     friend class Object;
