@@ -44,6 +44,7 @@ public:
         return p ? static_cast<T*>(static_cast<Base*>(p)) : nullptr;
     }
     T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }   // only on a handle known to be live
     explicit operator bool() const { return get() != nullptr; }
     void reset() { *this = Ref(); }
     // Same target (both empty counts as the same).

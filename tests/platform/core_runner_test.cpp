@@ -1,0 +1,148 @@
+// The command line and the headless runner, run in-process as the game's main runs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/app/runner.h"
+#include "platform/store/prefs_store.h"
+#include "support/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int run(const std::vector<std::string>& args, const GameDefinition& game) {
+    std::vector<const char*> argv{"cleave"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    return runGame(static_cast<int>(argv.size()), argv.data(), game);
+}
+
+fs::path freshDir(const std::string& name) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_runner_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Counts its runs in the store: reads "Runs", writes it plus one and saves.
+class RunCounter : public Component {
+public:
+    static inline int seen = -1;
+
+protected:
+    void onCreate() override {
+        PrefsStore* p = Engine::current()->prefs();
+        seen = p->getInt("Runs", 0);
+        p->setInt("Runs", seen + 1);
+        p->setFloat("S1EHS", 2550.0f);
+        p->save();
+    }
+};
+
+GameDefinition testGame() {
+    GameDefinition g;
+    g.firstScene = "Title";
+    g.registerScenes = [](Engine& e) {
+        e.registerScene("Title", [](Scene& s) { s.createObject("Counter").add<RunCounter>(); });
+        e.registerScene("Other", [](Scene&) {});
+    };
+    return g;
+}
+
+}  // namespace
+
+TEST(Runner, AHeadlessSecondTracesTheSceneAndTheEnd) {
+    const fs::path dir = freshDir("trace");
+    Capture cap;
+    EXPECT_EQ(run({"--headless", "--seconds", "1", "--trace", "--data-dir", dir.string()}, testGame()), 0);
+    ASSERT_EQ(cap.trace().size(), 2u);
+    EXPECT_EQ(cap.trace()[0], "trace t=0.000 frame=0 step=0 scene=Title ev=scene name=Title");
+    EXPECT_EQ(cap.trace()[1], "trace t=1.000 frame=60 step=50 scene=Title ev=end");
+}
+
+TEST(Runner, UntilSceneStopsAtTheEndOfThatScenesFirstFrame) {
+    const fs::path dir = freshDir("until");
+    Capture cap;
+    EXPECT_EQ(run({"--headless", "--scene", "Other", "--until-scene", "Other", "--frame-rate", "30", "--data-dir",
+                   dir.string()},
+                  testGame()),
+              0);
+    ASSERT_FALSE(cap.events("end").empty());
+    EXPECT_EQ(cap.events("end")[0], "trace t=0.033 frame=1 step=1 scene=Other ev=end");
+}
+
+TEST(Runner, BadOptionsExitWithStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--no-such-option"},
+        {"--headless", "--frame-rate", "fast"},
+        {"--headless", "--frame-rate", "0"},
+        {"--headless", "--seconds", "-1"},
+        {"--headless", "--size", "1080by1920"},
+        {"--headless", "--ads", "sometimes"},
+        {"--headless", "--scene", "NoSuchScene"},
+        {"--headless", "--until-scene", "NoSuchScene"},
+        {"--headless", "--script", "/no/such/script.txt"},
+    };
+    for (const auto& args : cases) {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const int status = run(args, testGame());
+        const std::string err = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 2) << args.back();
+        EXPECT_FALSE(err.empty()) << args.back();
+    }
+}
+
+TEST(Runner, RecordsSavedByOneRunAreReadByTheNext) {
+    const fs::path dir = freshDir("records");
+    const GameDefinition game = testGame();
+    ASSERT_EQ(run({"--headless", "--seconds", "0.1", "--data-dir", dir.string()}, game), 0);
+    EXPECT_EQ(RunCounter::seen, 0);
+    ASSERT_EQ(run({"--headless", "--seconds", "0.1", "--data-dir", dir.string()}, game), 0);
+    EXPECT_EQ(RunCounter::seen, 1);
+    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3"));
+}
+
+TEST(Runner, ACorruptStoreIsMovedAsideAndTheRunGoesOn) {
+    const fs::path dir = freshDir("corrupt");
+    {
+        std::ofstream f(dir / "prefs.sqlite3", std::ios::binary);
+        f << "this is not a database, it is a shopping list: eggs, flour, sugar\n";
+    }
+    Capture cap;
+    EXPECT_EQ(run({"--headless", "--seconds", "0.1", "--data-dir", dir.string()}, testGame()), 0);
+    EXPECT_EQ(RunCounter::seen, 0);   // an empty store
+    bool movedAside = false;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename() != "prefs.sqlite3" &&
+            entry.path().filename().string().rfind("prefs.sqlite3", 0) == 0)
+            movedAside = true;
+    EXPECT_TRUE(movedAside);
+    bool logged = false;
+    for (const auto& l : cap.log())
+        if (l.rfind("prefs:", 0) == 0) logged = true;
+    EXPECT_TRUE(logged);
+    // The new store works: the next run reads what this one saved.
+    ASSERT_EQ(run({"--headless", "--seconds", "0.1", "--data-dir", dir.string()}, testGame()), 0);
+    EXPECT_EQ(RunCounter::seen, 1);
+}
+
+TEST(Log, KeepsUtf8Intact) {
+    Capture cap;
+    Log::line("あ");
+    ASSERT_EQ(cap.log().size(), 1u);
+    EXPECT_EQ(cap.log()[0], "\xE3\x81\x82");
+}
+
+TEST(Trace, CoordinatesHaveFiveDecimalsAndNoNegativeZero) {
+    EXPECT_EQ(Trace::coordinate(-0.0f), "0.00000");
+    EXPECT_EQ(Trace::coordinate(-0.000001f), "0.00000");
+    EXPECT_EQ(Trace::coordinate(-0.4211121f), "-0.42111");
+    EXPECT_EQ(Trace::coordinate(15.33333f), "15.33333");
+    EXPECT_EQ(Trace::shortFloat(0.25f), "0.25");
+    EXPECT_EQ(Trace::shortFloat(0.1f), "0.1");
+    EXPECT_EQ(Trace::percentEncode("a b%c\n"), "a%20b%25c%0A");
+}
