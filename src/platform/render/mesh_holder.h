@@ -1,0 +1,17 @@
+// mesh_holder.h: the component that holds an object's mesh; the renderer on the same object draws it.
+#pragma once
+#include <memory>
+#include <utility>
+
+#include "platform/core/component.h"
+#include "platform/render/mesh.h"
+
+class MeshHolder : public Component {
+public:
+    // The held mesh (none: nothing to draw). The holder shares it; editing it changes its version.
+    const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+    void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+};
