@@ -1,0 +1,35 @@
+// synth.h: a small song synthesiser: drums, bass, chords and a lead from plain oscillators and
+// envelopes, with bright accents on given times (where the cubes reach the blade). No samples.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace songsynth {
+
+struct SongSpec {
+    double bpm = 120;                 // quarter notes per minute
+    double gridOffsetSeconds = 0;     // time of beat 0 in the clip (beats repeat from there both ways)
+    double lengthSeconds = 60;
+    int keyRoot = 57;                 // MIDI note of the key's root (57 = A3)
+    bool minor = true;
+    std::vector<int> progression{0, 5, 3, 4};   // scale degrees of the chords, one a bar
+    std::vector<double> accents;      // clip times of the notes that matter (cube arrivals)
+    std::uint32_t seed = 1;
+    int style = 0;                    // 0 straight, 1 half-time, 2 four-on-the-floor
+};
+
+constexpr int kSampleRate = 48000;
+
+// Interleaved stereo floats at kSampleRate.
+std::vector<float> renderSong(const SongSpec& spec);
+
+enum class Effect { Cut, Miss };
+std::vector<float> renderEffect(Effect effect);
+
+// 16-bit PCM WAV; false with a reason on failure. Written to a temporary file and renamed into place.
+bool writeWav(const std::filesystem::path& file, const std::vector<float>& interleaved, int channels, int rate,
+              std::string& error);
+
+}  // namespace songsynth
