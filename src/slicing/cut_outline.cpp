@@ -1,0 +1,290 @@
+#include "slicing/cut_outline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "slicing/cut_delta.h"
+
+namespace {
+
+// Cells far larger than sqrt(delta) = 3.2e-5, and a reach with room for rounding: a query always finds
+// every point the exact test would accept.
+constexpr double pointCell = 1.0 / 1024;
+constexpr double pointReach = 1.0 / 16384;
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+inline DVector3 at(const Vector3* pos, std::int32_t id) { return DVector3(pos[id]); }
+inline bool close(const DVector3& a, const DVector3& b) { return (a - b).sqrMagnitude() < cutDelta; }
+
+}  // namespace
+
+int removeInteriorEdges(const Vector3* pos, OutlineIds& edges, OutlineScratch& s, std::size_t smallSetSize) {
+    const std::size_t n = edges.size() / 2;
+    s.alive.assign(n, 1);
+    const bool useGrid = n > smallSetSize;
+    if (useGrid) {
+        s.grid.reset(n, pointCell, pointReach);
+        for (std::size_t e = 0; e < n; ++e) s.grid.insert(at(pos, edges[2 * e]), static_cast<std::int32_t>(e));
+    }
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!s.alive[i]) continue;
+        const DVector3 a = at(pos, edges[2 * i]), b = at(pos, edges[2 * i + 1]);
+        // Edge o is edge i reversed: its end meets i's start and its start meets i's end.
+        auto reversed = [&](std::size_t o) {
+            return close(at(pos, edges[2 * o + 1]), a) && close(at(pos, edges[2 * o]), b);
+        };
+        std::size_t found = none;
+        if (useGrid) {
+            s.grid.forNear(b, [&](std::int32_t v) {
+                const auto o = static_cast<std::size_t>(v);
+                if (o > i && o < found && s.alive[o] && reversed(o)) found = o;
+            });
+        } else {
+            for (std::size_t o = i + 1; o < n; ++o)
+                if (s.alive[o] && reversed(o)) {
+                    found = o;
+                    break;
+                }
+        }
+        if (found != none) {
+            s.alive[found] = 0;
+            s.alive[i] = 0;
+            ++count;
+        }
+    }
+    std::size_t w = 0;
+    for (std::size_t e = 0; e < n; ++e)
+        if (s.alive[e]) {
+            edges[w++] = edges[2 * e];
+            edges[w++] = edges[2 * e + 1];
+        }
+    edges.resize(w);
+    return count;
+}
+
+void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScratch& s, std::size_t smallSetSize) {
+    const std::size_t n = segments.size() / 2;
+    s.segA.clear();
+    s.segB.clear();
+    s.dir.clear();
+    s.alive.clear();
+    // Each merge appends one segment for two, so the lists never outgrow 2n and never reallocate below.
+    s.segA.reserve(2 * n);
+    s.segB.reserve(2 * n);
+    s.dir.reserve(2 * n);
+    s.alive.reserve(2 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        s.segA.push_back(segments[2 * k]);
+        s.segB.push_back(segments[2 * k + 1]);
+        s.dir.push_back((at(pos, segments[2 * k]) - at(pos, segments[2 * k + 1])).normalized());
+        s.alive.push_back(1);
+    }
+    const bool useGrid = n > smallSetSize;
+    if (useGrid) {
+        s.grid.reset(4 * n, pointCell, pointReach);
+        for (std::size_t k = 0; k < n; ++k) {
+            s.grid.insert(at(pos, s.segA[k]), static_cast<std::int32_t>(k));
+            s.grid.insert(at(pos, s.segB[k]), static_cast<std::int32_t>(k));
+        }
+    }
+    for (std::size_t i = 0; i < s.segA.size(); ++i) {
+        if (!s.alive[i]) continue;
+        const DVector3 pi = at(pos, s.segA[i]), pi1 = at(pos, s.segB[i]);
+        const DVector3 di = s.dir[i];
+        auto partner = [&](std::size_t k) {
+            if (!(std::abs(DVector3::Dot(di, s.dir[k])) > 1 - cutDelta)) return false;
+            const DVector3 pj = at(pos, s.segA[k]), pj1 = at(pos, s.segB[k]);
+            return close(pi, pj) || close(pi, pj1) || close(pi1, pj) || close(pi1, pj1);
+        };
+        std::size_t j = none;
+        if (useGrid) {
+            auto visit = [&](std::int32_t v) {
+                const auto k = static_cast<std::size_t>(v);
+                if (k > i && k < j && s.alive[k] && partner(k)) j = k;
+            };
+            s.grid.forNear(pi, visit);
+            s.grid.forNear(pi1, visit);
+        } else {
+            for (std::size_t k = i + 1; k < s.segA.size(); ++k)
+                if (s.alive[k] && partner(k)) {
+                    j = k;
+                    break;
+                }
+        }
+        if (j == none) continue;
+        const DVector3 pj = at(pos, s.segA[j]), pj1 = at(pos, s.segB[j]);
+        std::int32_t first;
+        DVector3 near;
+        if ((pi - pj).sqrMagnitude() < (pi1 - pj).sqrMagnitude()) {
+            first = s.segB[i];
+            near = pi;
+        } else {
+            first = s.segA[i];
+            near = pi1;
+        }
+        const std::int32_t second = (near - pj).sqrMagnitude() < (near - pj1).sqrMagnitude() ? s.segB[j] : s.segA[j];
+        s.alive[i] = 0;
+        s.alive[j] = 0;
+        const auto index = static_cast<std::int32_t>(s.segA.size());
+        s.segA.push_back(first);
+        s.segB.push_back(second);
+        s.dir.push_back((at(pos, first) - at(pos, second)).normalized());
+        s.alive.push_back(1);
+        if (useGrid) {
+            s.grid.insert(at(pos, first), index);
+            s.grid.insert(at(pos, second), index);
+        }
+    }
+    segments.clear();
+    for (std::size_t k = 0; k < s.segA.size(); ++k)
+        if (s.alive[k]) {
+            segments.push_back(s.segA[k]);
+            segments.push_back(s.segB[k]);
+        }
+}
+
+void removeClosePoints(const Vector3* pos, OutlineIds& points, OutlineScratch& s, std::size_t smallSetSize) {
+    // Removing every later point near a kept one, rescanning after each removal, keeps exactly the points
+    // that no earlier kept point is near.
+    const std::size_t n = points.size();
+    const bool useGrid = n > smallSetSize;
+    if (useGrid) s.grid.reset(n, pointCell, pointReach);
+    s.kept.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+        const DVector3 p = at(pos, points[k]);
+        bool duplicate = false;
+        if (useGrid) {
+            s.grid.forNear(p, [&](std::int32_t id) { duplicate = duplicate || close(at(pos, id), p); });
+        } else {
+            for (const std::int32_t id : s.kept)
+                if (close(at(pos, id), p)) {
+                    duplicate = true;
+                    break;
+                }
+        }
+        if (duplicate) continue;
+        s.kept.push_back(points[k]);
+        if (useGrid) s.grid.insert(p, points[k]);
+    }
+    points.assign(s.kept.begin(), s.kept.end());
+}
+
+void removeClosePointsSkipping(const Vector3* pos, OutlineIds& points, OutlineScratch& s, std::size_t smallSetSize) {
+    const std::size_t n = points.size();
+    s.alive.assign(n, 1);
+    const bool useGrid = n > smallSetSize;
+    if (useGrid) {
+        s.grid.reset(n, pointCell, pointReach);
+        for (std::size_t k = 0; k < n; ++k) s.grid.insert(at(pos, points[k]), static_cast<std::int32_t>(k));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!s.alive[i]) continue;
+        const DVector3 pi = at(pos, points[i]);
+        if (!useGrid) {
+            bool skip = false;
+            for (std::size_t k = i + 1; k < n; ++k) {
+                if (!s.alive[k]) continue;
+                if (skip) {
+                    skip = false;
+                    continue;
+                }
+                if (close(pi, at(pos, points[k]))) {
+                    s.alive[k] = 0;
+                    skip = true;
+                }
+            }
+            continue;
+        }
+        s.candidates.clear();
+        s.grid.forNear(pi, [&](std::int32_t v) {
+            const auto k = static_cast<std::size_t>(v);
+            if (k > i && s.alive[k] && close(pi, at(pos, points[k]))) s.candidates.push_back(v);
+        });
+        std::sort(s.candidates.begin(), s.candidates.end());
+        // The point after each removed one is passed over: only a candidate matters, and only if it is
+        // that very point.
+        std::size_t skipped = none;
+        for (const std::int32_t v : s.candidates) {
+            const auto k = static_cast<std::size_t>(v);
+            if (k == skipped) continue;
+            s.alive[k] = 0;
+            skipped = k + 1;
+            while (skipped < n && !s.alive[skipped]) ++skipped;
+        }
+    }
+    std::size_t w = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (s.alive[k]) points[w++] = points[k];
+    points.resize(w);
+}
+
+bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s) {
+    const std::size_t m = points.size();
+    if (m < 3) return true;
+    const std::uint64_t limit = static_cast<std::uint64_t>(m) * m;
+    // Without ties every move removes at least one inversion of the angles, so at most this many follow.
+    const std::uint64_t mostPlainMoves = static_cast<std::uint64_t>(m - 2) * (m - 3) / 2;
+    std::uint64_t moves = 0;
+    bool haveSnapshot = false;
+    std::uint64_t power = 1, sinceSnapshot = 0;
+    s.angle.resize(m);
+    for (;;) {
+        // The angles hold until a tie move brings a new point 0.
+        const DVector3 p0 = at(pos, points[0]);
+        const DVector3 d0 = (p0 - at(pos, points[1])).normalized();
+        for (std::size_t k = 2; k < m; ++k) s.angle[k] = std::acos(DVector3::Dot(d0, (p0 - at(pos, points[k])).normalized()));
+
+        // No NaN and no tie: the moves only sort, and a sort gives the same order at once.
+        if (moves + mostPlainMoves <= limit) {
+            s.byAngle.clear();
+            bool plain = true;
+            for (std::size_t k = 2; k < m && plain; ++k) {
+                plain = !std::isnan(s.angle[k]);
+                s.byAngle.emplace_back(s.angle[k], points[k]);
+            }
+            if (plain) {
+                std::sort(s.byAngle.begin(), s.byAngle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (std::size_t k = 1; k < s.byAngle.size() && plain; ++k) plain = s.byAngle[k - 1].first != s.byAngle[k].first;
+            }
+            if (plain) {
+                for (std::size_t k = 2; k < m; ++k) points[k] = s.byAngle[k - 2].second;
+                return true;
+            }
+        }
+
+        // The moves one by one. After a plain move the positions before o cannot call for a move (the
+        // points after them are the same set), so the scan resumes at o instead of 2: same moves.
+        bool tieMoved = false;
+        std::size_t o = 2;
+        while (o + 1 < m && !tieMoved) {
+            bool moved = false;
+            for (std::size_t j = o + 1; j < m; ++j) {
+                if (!(s.angle[o] >= s.angle[j])) continue;
+                if (++moves > limit) return false;
+                if (s.angle[o] != s.angle[j]) {
+                    std::rotate(points.begin() + o, points.begin() + j, points.begin() + j + 1);
+                    std::rotate(s.angle.begin() + o, s.angle.begin() + j, s.angle.begin() + j + 1);
+                    moved = true;
+                } else {
+                    const std::size_t from = (p0 - at(pos, points[o])).sqrMagnitude() <= (p0 - at(pos, points[j])).sqrMagnitude() ? o : j;
+                    std::rotate(points.begin(), points.begin() + from, points.begin() + from + 1);
+                    tieMoved = true;
+                }
+                break;
+            }
+            if (!moved && !tieMoved) ++o;
+        }
+        if (!tieMoved) return true;
+
+        // Only tie moves can cycle, and the state after one decides all that follows: a repeated state
+        // never ends (Brent's cycle check, one snapshot).
+        if (haveSnapshot && s.snapshot == points) return false;
+        if (!haveSnapshot || ++sinceSnapshot == power) {
+            s.snapshot.assign(points.begin(), points.end());
+            haveSnapshot = true;
+            power *= 2;
+            sinceSnapshot = 0;
+        }
+    }
+}

@@ -1,0 +1,44 @@
+// cut_outline.h: the outline steps shared by the cap and the reduction, over point ids.
+// An outline is a list of ids into a position array (float positions, widened on use), so that whatever
+// travels with a point (its normal and texture coordinate) moves with it. Each step gives exactly the
+// list its literal description gives; pair searches run through a hash grid once a list is large.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "slicing/cut_grid.h"
+#include "slicing/dvector3.h"
+
+using OutlineIds = std::vector<std::int32_t>;
+
+// Reused working lists of the outline steps.
+struct OutlineScratch {
+    std::vector<std::int32_t> segA, segB;   // segment ends
+    std::vector<DVector3> dir;              // normalized(first end - second end)
+    std::vector<char> alive;
+    std::vector<std::int32_t> candidates, kept;
+    std::vector<double> angle;
+    std::vector<std::pair<double, std::int32_t>> byAngle;
+    std::vector<std::int32_t> snapshot;
+    CutGrid grid;
+};
+
+// Removes every pair of edges (a, b) and, later in the list, (b, a) with ends within sqrt(delta);
+// the first such partner of each edge in list order. Returns the number of pairs removed.
+int removeInteriorEdges(const Vector3* pos, OutlineIds& edges, OutlineScratch& s, std::size_t smallSetSize);
+
+// Replaces touching parallel segments by one, always with the first partner in list order; the merged
+// segment goes to the end of the list.
+void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScratch& s, std::size_t smallSetSize);
+
+// Keeps the first of each group of points closer than sqrt(delta) to a kept point (the cap's rule).
+void removeClosePoints(const Vector3* pos, OutlineIds& points, OutlineScratch& s, std::size_t smallSetSize);
+
+// The reduction's one-pass rule: after each removal the point that moved into its place is not compared
+// with the same point again, so runs of close points can keep a duplicate.
+void removeClosePointsSkipping(const Vector3* pos, OutlineIds& points, OutlineScratch& s, std::size_t smallSetSize);
+
+// Puts points 2.. in order of their angle at point 0 from point 1, by the cut's move rules (ties move a
+// point to the front). False when the moves would never end (an order repeats, or more than m^2 moves).
+bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s);

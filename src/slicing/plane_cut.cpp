@@ -1,0 +1,288 @@
+#include "slicing/plane_cut.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "slicing/dvector3.h"
+
+namespace {
+
+// Ids are 32-bit and the cut adds at most a few points per triangle.
+constexpr std::size_t largestMesh = std::size_t{1} << 28;
+
+inline bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline DVector3 at(const Vector3* pos, std::int32_t id) { return DVector3(pos[id]); }
+inline bool close(const DVector3& a, const DVector3& b) { return (a - b).sqrMagnitude() < cutDelta; }
+
+inline Vector3 localToWorld(const CutPose& pose, const Vector3& p) { return pose.position + pose.rotation * (pose.scale * p); }
+inline Vector3 worldToLocal(const CutPose& pose, const Vector3& q) {
+    return (glm::conjugate(pose.rotation) * (q - pose.position)) / pose.scale;
+}
+
+CutStatus checkPlane(const Plane& plane) {
+    if (!finite(plane.normal) || !std::isfinite(plane.distance)) return CutStatus::BadPlane;
+    if (DVector3(plane.normal).sqrMagnitude() < cutDelta) return CutStatus::BadPlane;
+    return CutStatus::Cut;
+}
+
+class Cutter {
+public:
+    Cutter(const MeshArrays& mesh, const CutPose& pose, PlaneCutState& state, PlaneCutResult& out)
+        : mesh_(mesh), pose_(pose), state_(state), out_(out) {}
+
+    void run(const Plane& plane, int depth);
+
+private:
+    void split(const Plane& plane, CutWork& w);
+    std::int32_t addPoint(CutWork& w, std::int32_t lone, std::int32_t other, const DVector3& n);
+    void emit(CutWork& w, std::vector<std::int32_t>& part, std::int32_t a, std::int32_t b, std::int32_t c) const;
+    void reduce(const Plane& plane, int depth, CutWork& w, std::vector<std::int32_t>& part);
+    void cap(const Plane& plane, CutWork& w);
+    void gather(const CutWork& w, const std::vector<std::int32_t>& part, MeshArrays& piece) const;
+
+    const MeshArrays& mesh_;
+    const CutPose& pose_;
+    PlaneCutState& state_;
+    PlaneCutResult& out_;
+};
+
+void Cutter::run(const Plane& plane, int depth) {
+    const CutStatus check = checkPlane(plane);
+    if (check != CutStatus::Cut) {
+        // Only a retry's shifted plane can get here (the outer plane was checked): a retry that cannot
+        // run gives up, so the outer cut goes on.
+        state_.returnBool = true;
+        state_.returnBool3 = true;
+        return;
+    }
+    state_.returnBool = false;
+    CutWork& w = state_.scratch.depth[depth];
+    split(plane, w);
+
+    reduce(plane, depth, w, w.posPart);
+    if (state_.returnBool) return;
+    reduce(plane, depth, w, w.negPart);
+    if (state_.returnBool) return;
+
+    if (!w.cutPoints.empty()) cap(plane, w);
+
+    gather(w, w.posPart, out_.positive);
+    gather(w, w.negPart, out_.negative);
+    out_.posTriangles = w.posPart.size() / 3;
+    out_.negTriangles = w.negPart.size() / 3;
+    out_.plane = plane;
+    out_.retried = depth > 0;
+    out_.status = CutStatus::Cut;
+}
+
+void Cutter::split(const Plane& plane, CutWork& w) {
+    const std::size_t vertexCount = mesh_.vertices.size();
+    const DVector3 n(plane.normal);
+    const double d = plane.distance;
+    w.positions.assign(mesh_.vertices.begin(), mesh_.vertices.end());
+    w.extraNormals.clear();
+    w.extraUvs.clear();
+    w.world.resize(vertexCount);
+    w.distance.resize(vertexCount);
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        w.world[v] = localToWorld(pose_, mesh_.vertices[v]);
+        double s = DVector3::Dot(n, DVector3(w.world[v])) + d;
+        // Within sqrt(delta) of the plane a vertex is on it: float noise must not split off slivers.
+        if (s * s < cutDelta) s = 0;
+        w.distance[v] = s;
+    }
+    w.posPart.clear();
+    w.negPart.clear();
+    w.cutPoints.clear();
+
+    const std::vector<std::uint32_t>& index = mesh_.indices;
+    // A plane that touches the mesh without any vertex below it cuts nothing: the whole mesh is the
+    // positive part, as for a plane that misses, instead of a flat two-sided cap and slivers.
+    bool anyBelow = false;
+    for (const std::uint32_t i : index)
+        if (w.distance[i] < 0) {
+            anyBelow = true;
+            break;
+        }
+    if (!anyBelow) {
+        w.posPart.assign(index.begin(), index.end());
+        return;
+    }
+
+    for (std::size_t i = 0; i < index.size(); i += 3) {
+        const std::int32_t c[3] = {static_cast<std::int32_t>(index[i]), static_cast<std::int32_t>(index[i + 1]),
+                                   static_cast<std::int32_t>(index[i + 2])};
+        const bool positive[3] = {w.distance[c[0]] > 0, w.distance[c[1]] > 0, w.distance[c[2]] > 0};
+        const int count = int(positive[0]) + int(positive[1]) + int(positive[2]);
+        if (count == 3 || count == 0) {
+            std::vector<std::int32_t>& part = count == 3 ? w.posPart : w.negPart;
+            part.insert(part.end(), c, c + 3);
+            continue;
+        }
+        // The lone vertex is the one alone on its side; the others follow it in the triangle's order.
+        int lone = 0;
+        while (positive[lone] != (count == 1)) ++lone;
+        const std::int32_t a = c[lone], b = c[(lone + 1) % 3], cc = c[(lone + 2) % 3];
+        const std::int32_t pd = addPoint(w, a, b, n);
+        const std::int32_t pe = addPoint(w, a, cc, n);
+        if (!close(at(w.positions.data(), pd), at(w.positions.data(), pe))) {
+            w.cutPoints.push_back(pd);
+            w.cutPoints.push_back(pe);
+        }
+        std::vector<std::int32_t>& loneSide = count == 1 ? w.posPart : w.negPart;
+        std::vector<std::int32_t>& otherSide = count == 1 ? w.negPart : w.posPart;
+        emit(w, loneSide, pd, pe, a);
+        emit(w, otherSide, pe, b, cc);
+        emit(w, otherSide, pe, pd, b);
+    }
+}
+
+std::int32_t Cutter::addPoint(CutWork& w, std::int32_t lone, std::int32_t other, const DVector3& n) {
+    const double sa = w.distance[lone], sx = w.distance[other];
+    Vector3 local;
+    Vector2 uv;
+    if (sa == 0) {
+        // An intersection at a vertex on the plane is that vertex, its texture coordinate included.
+        local = mesh_.vertices[lone];
+        uv = mesh_.uvs[lone];
+    } else if (sx == 0) {
+        local = mesh_.vertices[other];
+        uv = mesh_.uvs[other];
+    } else {
+        const DVector3 a(w.world[lone]), x(w.world[other]);
+        const double t = sa / DVector3::Dot(n, a - x);
+        const DVector3 p = a + (x - a) * t;
+        const float f = std::clamp(static_cast<float>(std::sqrt((p - a).sqrMagnitude() / (a - x).sqrMagnitude())), 0.0f, 1.0f);
+        const Vector2 ua = mesh_.uvs[lone], ux = mesh_.uvs[other];
+        uv = ua + (ux - ua) * f;
+        local = worldToLocal(pose_, p.ToVector3());
+    }
+    const auto id = static_cast<std::int32_t>(w.positions.size());
+    w.positions.push_back(local);
+    w.extraNormals.push_back(mesh_.normals[lone]);
+    w.extraUvs.push_back(uv);
+    return id;
+}
+
+void Cutter::emit(CutWork& w, std::vector<std::int32_t>& part, std::int32_t a, std::int32_t b, std::int32_t c) const {
+    // A split triangle with two corners at one point has no area and would break the edge pairing.
+    const DVector3 pa = at(w.positions.data(), a), pb = at(w.positions.data(), b), pc = at(w.positions.data(), c);
+    if (close(pa, pb) || close(pb, pc) || close(pa, pc)) return;
+    part.push_back(a);
+    part.push_back(b);
+    part.push_back(c);
+}
+
+void Cutter::reduce(const Plane& plane, int depth, CutWork& w, std::vector<std::int32_t>& part) {
+    if (reducePart(w.positions.data(), part, w.reduction, state_.scratch.smallSetSize)) return;
+    // A set that is not one simple polygon: retry the whole cut once with the plane shifted, unless this
+    // is the retry, which gives up.
+    if (state_.returnBool2 || depth > 0) {
+        state_.returnBool = true;
+        state_.returnBool3 = true;
+        return;
+    }
+    state_.returnBool2 = true;
+    const Vector3 p = (-plane.normal) * plane.distance + Vector3(0.02f, 0.02f, 0.02f);
+    const Plane shifted{plane.normal, -glm::dot(plane.normal, p)};
+    run(shifted, depth + 1);
+    if (state_.returnBool3) {
+        state_.returnBool = false;
+        state_.returnBool2 = false;
+    } else {
+        state_.returnBool = true;
+    }
+}
+
+void Cutter::cap(const Plane& plane, CutWork& w) {
+    OutlineIds& outline = w.cutPoints;
+    OutlineScratch& scratch = w.reduction.outline;
+    const std::size_t small = state_.scratch.smallSetSize;
+    mergeParallelSegments(w.positions.data(), outline, scratch, small);
+    removeClosePoints(w.positions.data(), outline, scratch, small);
+    // An outline whose fan order never settles gets no cap rather than hanging the frame.
+    if (outline.size() < 3 || !orderFan(w.positions.data(), outline, scratch)) return;
+
+    const std::size_t m = outline.size();
+    const auto base = static_cast<std::int32_t>(w.positions.size());
+    // Each outline point becomes two cap vertices, one per part: the plane's world normal (negated for the
+    // positive part) and texture coordinate (0, 0).
+    const Vector3 n = plane.normal;
+    for (std::size_t k = 0; k < m; ++k) {
+        const Vector3 p = w.positions[outline[k]];
+        w.positions.push_back(p);
+        w.positions.push_back(p);
+        w.extraNormals.push_back(-n);
+        w.extraNormals.push_back(n);
+        w.extraUvs.emplace_back(0.0f, 0.0f);
+        w.extraUvs.emplace_back(0.0f, 0.0f);
+    }
+    const DVector3 p0 = at(w.positions.data(), outline[0]);
+    for (std::size_t j = 1; j + 1 < m; ++j) {
+        const DVector3 pj = at(w.positions.data(), outline[j]), pj1 = at(w.positions.data(), outline[j + 1]);
+        // The winding test turns the fan triangle's facing into world space by the rotation alone.
+        const Vector3 c = DVector3::Cross((pj - p0).normalized(), (pj1 - pj).normalized()).ToVector3();
+        const float cn = glm::dot(pose_.rotation * c, n);
+        const std::int32_t pos0 = base, posJ = base + 2 * static_cast<std::int32_t>(j), posJ1 = posJ + 2;
+        if (cutDelta > static_cast<double>(cn)) {
+            w.posPart.insert(w.posPart.end(), {pos0, posJ, posJ1});
+            w.negPart.insert(w.negPart.end(), {posJ + 1, pos0 + 1, posJ1 + 1});
+        } else {
+            w.posPart.insert(w.posPart.end(), {posJ, pos0, posJ1});
+            w.negPart.insert(w.negPart.end(), {pos0 + 1, posJ + 1, posJ1 + 1});
+        }
+    }
+}
+
+void Cutter::gather(const CutWork& w, const std::vector<std::int32_t>& part, MeshArrays& piece) const {
+    const std::size_t count = part.size();
+    const auto vertexCount = static_cast<std::int32_t>(mesh_.vertices.size());
+    piece.vertices.resize(count);
+    piece.normals.resize(count);
+    piece.uvs.resize(count);
+    piece.indices.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t id = part[i];
+        piece.vertices[i] = w.positions[id];
+        if (id < vertexCount) {
+            piece.normals[i] = mesh_.normals[id];
+            piece.uvs[i] = mesh_.uvs[id];
+        } else {
+            piece.normals[i] = w.extraNormals[id - vertexCount];
+            piece.uvs[i] = w.extraUvs[id - vertexCount];
+        }
+        piece.indices[i] = static_cast<std::uint32_t>(i);
+    }
+}
+
+}  // namespace
+
+CutStatus checkCutInput(const MeshArrays& mesh, const CutPose& pose, const Plane& plane) {
+    if (checkPlane(plane) != CutStatus::Cut) return CutStatus::BadPlane;
+    if (!finite(pose.position) || !finite(pose.scale) ||
+        !(std::isfinite(pose.rotation.w) && std::isfinite(pose.rotation.x) && std::isfinite(pose.rotation.y) &&
+          std::isfinite(pose.rotation.z)))
+        return CutStatus::BadPose;
+    // A zero scale has no inverse: the cut points could not be brought back into the mesh.
+    if (pose.scale.x == 0 || pose.scale.y == 0 || pose.scale.z == 0) return CutStatus::BadPose;
+    const std::size_t vertexCount = mesh.vertices.size();
+    if (vertexCount >= largestMesh || mesh.indices.size() >= largestMesh) return CutStatus::BadMesh;
+    if (mesh.normals.size() < vertexCount || mesh.uvs.size() < vertexCount) return CutStatus::BadMesh;
+    if (mesh.indices.size() % 3 != 0) return CutStatus::BadMesh;
+    for (const std::uint32_t i : mesh.indices)
+        if (i >= vertexCount) return CutStatus::BadMesh;
+    for (const Vector3& v : mesh.vertices)
+        if (!finite(v)) return CutStatus::BadMesh;
+    return CutStatus::Cut;
+}
+
+PlaneCutResult cutMeshByPlane(const MeshArrays& mesh, const CutPose& pose, const Plane& plane, PlaneCutState& state) {
+    PlaneCutResult out;
+    const CutStatus check = checkCutInput(mesh, pose, plane);
+    if (check != CutStatus::Cut) {
+        out.status = check;
+        return out;
+    }
+    Cutter(mesh, pose, state, out).run(plane, 0);
+    return out;
+}

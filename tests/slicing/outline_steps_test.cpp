@@ -1,0 +1,129 @@
+// Each outline step of the fast cut gives the list its plain, step-by-step form gives, on point lists
+// built to have exact ties, collinear runs and points within sqrt(delta) of each other.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "reference_cut.h"
+#include "slicing/cut_delta.h"
+#include "slicing/cut_outline.h"
+
+namespace {
+
+struct Lists {
+    std::vector<Vector3> positions;
+    OutlineIds ids;
+    ReferencePoints reference;   // the same points, each carrying its id in normal.x
+};
+
+Lists randomList(std::mt19937& random, std::size_t count) {
+    Lists l;
+    std::uniform_int_distribution<int> cell(-2, 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        Vector3 p;
+        if (!l.positions.empty() && random() % 4 == 0) {
+            // Again, or within about sqrt(delta) of an earlier point.
+            p = l.positions[random() % l.positions.size()];
+            if (random() % 2) p.x += std::uniform_real_distribution<float>(-4e-5f, 4e-5f)(random);
+        } else {
+            p = Vector3(0.5f * cell(random), 0.5f * cell(random), random() % 3 ? 0.0f : 0.5f * cell(random));
+        }
+        l.positions.push_back(p);
+        l.ids.push_back(static_cast<std::int32_t>(i));
+        l.reference.add(DVector3(p), Vector3(static_cast<float>(i), 0, 0), Vector2(0));
+    }
+    return l;
+}
+
+OutlineIds idsOf(const ReferencePoints& r) {
+    OutlineIds ids;
+    for (const Vector3& n : r.normal) ids.push_back(static_cast<std::int32_t>(n.x));
+    return ids;
+}
+
+class OutlineStep : public ::testing::TestWithParam<std::size_t> {
+protected:
+    OutlineScratch scratch;
+    std::mt19937 random{17};
+    std::size_t lengthUpTo(std::size_t most) { return 2 * (1 + random() % (most / 2)); }
+};
+
+TEST_P(OutlineStep, InteriorEdgeRemovalMatchesThePlainSteps) {
+    for (int i = 0; i < 3000; ++i) {
+        Lists l = randomList(random, lengthUpTo(80));
+        const int fast = removeInteriorEdges(l.positions.data(), l.ids, scratch, GetParam());
+        const std::size_t plain = referenceRemoveInterior(l.reference);
+        ASSERT_EQ(static_cast<std::size_t>(fast), plain) << "case " << i;
+        ASSERT_EQ(l.ids, idsOf(l.reference)) << "case " << i;
+    }
+}
+
+TEST_P(OutlineStep, SegmentMergingMatchesThePlainSteps) {
+    for (int i = 0; i < 3000; ++i) {
+        Lists l = randomList(random, lengthUpTo(80));
+        mergeParallelSegments(l.positions.data(), l.ids, scratch, GetParam());
+        referenceMerge(l.reference);
+        ASSERT_EQ(l.ids, idsOf(l.reference)) << "case " << i;
+    }
+}
+
+TEST_P(OutlineStep, BothDuplicateRulesMatchThePlainSteps) {
+    for (int i = 0; i < 3000; ++i) {
+        Lists l = randomList(random, 1 + random() % 80);
+        Lists skipping = l;
+        removeClosePoints(l.positions.data(), l.ids, scratch, GetParam());
+        referenceRemoveClose(l.reference);
+        ASSERT_EQ(l.ids, idsOf(l.reference)) << "case " << i;
+        removeClosePointsSkipping(skipping.positions.data(), skipping.ids, scratch, GetParam());
+        referenceRemoveCloseSkipping(skipping.reference);
+        ASSERT_EQ(skipping.ids, idsOf(skipping.reference)) << "case " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PairwiseOrByGrid, OutlineStep, ::testing::Values(std::size_t{24}, std::size_t{0}));
+
+TEST(OutlineFanOrder, MatchesThePlainMovesWithTiesAndNaNAngles) {
+    OutlineScratch scratch;
+    std::mt19937 random(19);
+    int gaveUp = 0;
+    for (int i = 0; i < 5000; ++i) {
+        Lists l = randomList(random, 3 + random() % 12);
+        const bool fast = orderFan(l.positions.data(), l.ids, scratch);
+        const bool plain = referenceFanOrder(l.reference);
+        ASSERT_EQ(fast, plain) << "case " << i;
+        if (fast) {
+            ASSERT_EQ(l.ids, idsOf(l.reference)) << "case " << i;
+        }
+        gaveUp += !fast;
+    }
+    EXPECT_GT(gaveUp, 0);   // the lattice lists do reach orders that never settle
+}
+
+TEST(OutlineDuplicates, TheReductionsSinglePassKeepsADuplicateTheCapsRuleRemoves) {
+    const std::vector<Vector3> positions(3, Vector3(1, 2, 3));
+    OutlineScratch scratch;
+    OutlineIds cap{0, 1, 2}, reduction{0, 1, 2};
+    removeClosePoints(positions.data(), cap, scratch, 24);
+    removeClosePointsSkipping(positions.data(), reduction, scratch, 24);
+    EXPECT_EQ(cap, (OutlineIds{0}));
+    EXPECT_EQ(reduction, (OutlineIds{0, 2}));
+}
+
+TEST(OutlineFanOrder, TheLoopingTieExampleFinishesAsGivenUp) {
+    const std::vector<Vector3> positions = {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, 0}};
+    OutlineScratch scratch;
+    OutlineIds ids{0, 1, 2, 3, 4};
+    EXPECT_FALSE(orderFan(positions.data(), ids, scratch));
+}
+
+TEST(OutlineFanOrder, AConvexOutlineComesOutAroundPointZeroStartingWithPointOne) {
+    // A hexagon in scrambled order after its first edge.
+    std::vector<Vector3> positions;
+    for (int k = 0; k < 6; ++k) positions.emplace_back(std::cos(k * 1.0471976f), std::sin(k * 1.0471976f), 0);
+    OutlineScratch scratch;
+    OutlineIds ids{0, 1, 4, 2, 5, 3};
+    ASSERT_TRUE(orderFan(positions.data(), ids, scratch));
+    EXPECT_EQ(ids, (OutlineIds{0, 1, 2, 3, 4, 5}));
+}
+
+}  // namespace
