@@ -8,15 +8,19 @@
 namespace {
 
 // Copies into the storage already there, so refilling a mesh of the same size allocates nothing. A
-// span over the array itself (or part of it) goes through a copy: assign() from itself is undefined.
+// span over the array itself (or a part of it) is shifted down in place: assign() from itself is
+// undefined, and a forward copy toward the front never overwrites what it has still to read.
 template <class T>
 void copyInto(std::vector<T>& to, std::span<const T> from) {
     const std::less<const T*> before;
     const bool aliased = !from.empty() && !before(from.data(), to.data()) && before(from.data(), to.data() + to.size());
-    if (aliased)
-        to = std::vector<T>(from.begin(), from.end());
-    else
+    if (!aliased) {
         to.assign(from.begin(), from.end());
+        return;
+    }
+    const std::size_t count = from.size();
+    if (from.data() != to.data()) std::copy(from.begin(), from.end(), to.begin());
+    to.resize(count);
 }
 
 }  // namespace

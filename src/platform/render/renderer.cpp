@@ -1,5 +1,6 @@
 #include "platform/render/renderer.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/log/log.h"
@@ -9,15 +10,19 @@
 const Material* Renderer::material() const { return materials_.empty() ? nullptr : &materials_.front(); }
 
 void Renderer::setMaterials(std::span<const Material> materials) {
-    // Another renderer's list is the usual source; our own list (or part of it) needs a copy first,
-    // as assign() from itself is undefined.
+    // Another renderer's list is the usual source. Our own list (or a part of it) is shifted down in
+    // place instead: assign() from itself is undefined, and a forward copy toward the front never
+    // overwrites what it has still to read.
     const std::less<const Material*> before;
     const bool aliased = !materials.empty() && !before(materials.data(), materials_.data()) &&
                          before(materials.data(), materials_.data() + materials_.size());
-    if (aliased)
-        materials_ = std::vector<Material>(materials.begin(), materials.end());
-    else
+    if (!aliased) {
         materials_.assign(materials.begin(), materials.end());
+        return;
+    }
+    const std::size_t count = materials.size();
+    if (materials.data() != materials_.data()) std::copy(materials.begin(), materials.end(), materials_.begin());
+    materials_.resize(count);
 }
 
 void Renderer::setMaterial(const Material& material) {

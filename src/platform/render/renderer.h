@@ -1,6 +1,7 @@
 // renderer.h: the component that draws its object's mesh (the MeshHolder beside it) with its materials.
 // Meshes here have a single index list, so the first material is the one drawn; the list is kept
-// whole so that copying materials from one renderer to another copies all of them.
+// whole so that copying materials from one renderer to another copies all of them. A renderer with
+// no material is drawn with the default Material{} (white, lit, opaque): a forgotten material shows.
 #pragma once
 #include <cstdint>
 #include <span>
