@@ -1,0 +1,70 @@
+#include "platform/ui/ui_hit_test.h"
+
+#include <algorithm>
+
+#include "platform/core/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_layout.h"
+
+namespace {
+
+bool hits(const Object& object, Vector2 pixel) {
+    const auto rect = RectLayout::rectOf(object);
+    return rect && rect->contains(pixel);
+}
+
+// Pairs each element with its canvas; a switched-off canvas is neither drawn nor hit, and neither is
+// anything on it.
+template <class T, class Pair>
+void pairWithCanvas(const std::vector<T*>& found, std::vector<Pair>& out) {
+    out.clear();
+    for (T* element : found) {
+        Canvas* canvas = Canvas::of(element->object());
+        if (canvas && canvas->enabled()) out.push_back({element, canvas});
+    }
+}
+
+}  // namespace
+
+UiHit UiHitTest::at(const Scene& scene, Vector2 pixel) {
+    canvases_.clear();
+    foundButtons_.clear();
+    foundImages_.clear();
+    scene.findAll(canvases_);     // active and enabled ones, in scene order
+    scene.findAll(foundButtons_);
+    scene.findAll(foundImages_);
+    pairWithCanvas(foundButtons_, buttons_);
+    pairWithCanvas(foundImages_, images_);
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return Canvas::below(*a, *b); });
+
+    UiHit hit;
+    for (auto c = canvases_.rbegin(); c != canvases_.rend(); ++c) {
+        Canvas* canvas = *c;
+        for (auto b = buttons_.rbegin(); b != buttons_.rend(); ++b) {
+            if (b->canvas != canvas || !hits(b->element->object(), pixel)) continue;
+            hit.button = b->element;
+            if (canvas->pointerCapture() != PointerCapture::None) hit.capturedBy = canvas;
+            return hit;
+        }
+        if (captures(*canvas, pixel)) {
+            hit.capturedBy = canvas;
+            return hit;
+        }
+    }
+    return hit;
+}
+
+bool UiHitTest::captures(const Canvas& canvas, Vector2 pixel) const {
+    switch (canvas.pointerCapture()) {
+        case PointerCapture::None: return false;
+        case PointerCapture::WholeScreen: return true;
+        case PointerCapture::OnElements: break;
+    }
+    // Buttons of this canvas were all missed already; its images decide.
+    for (const auto& i : images_)
+        if (i.canvas == &canvas && hits(i.element->object(), pixel)) return true;
+    return false;
+}
