@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/engine.h"
+#include "platform/input/input_module.h"
 #include "platform/log/log.h"
 #include "platform/log/trace.h"
 
@@ -14,7 +15,9 @@ struct TestEngine {
     Engine engine;
 
     explicit TestEngine(double fps = 60, int width = 1080, int height = 1920)
-        : engine(makeConfig(fps, width, height)) {}
+        : engine(makeConfig(fps, width, height)) {
+        engine.addModule<InputModule>();   // the pointer and UI clicks, so scene tests can drive them
+    }
 
     static EngineConfig makeConfig(double fps, int width, int height) {
         EngineConfig c;

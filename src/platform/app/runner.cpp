@@ -7,6 +7,7 @@
 #include "platform/app/backend.h"
 #include "platform/app/command_line.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_module.h"
 #include "platform/log/log.h"
 #include "platform/log/trace.h"
 #include "platform/store/prefs_store.h"
@@ -53,6 +54,13 @@ int runGame(const RunOptions& options, const GameDefinition& game) {
     {
         Engine engine(config);
         engine.setPrefs(PrefsStore::open(config.dataDir / "prefs.sqlite3"));
+        // Input: the pointer, UI clicks and the --script actions (platform/input).
+        InputModule& input = engine.addModule<InputModule>();
+        if (!options.script.empty())
+            if (const auto error = input.loadScript(options.script)) {
+                std::fprintf(stderr, "%s\n", error->c_str());
+                return 2;
+            }
         if (game.registerScenes) game.registerScenes(engine);
         const std::string first = options.scene.empty() ? game.firstScene : options.scene;
         if (!engine.hasScene(first)) {
