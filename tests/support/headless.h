@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/audio/null_audio_output.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
@@ -17,6 +18,7 @@ struct TestEngine {
     explicit TestEngine(double fps = 60, int width = 1080, int height = 1920)
         : engine(makeConfig(fps, width, height)) {
         engine.addModule<InputModule>();   // the pointer and UI clicks, so scene tests can drive them
+        NullAudioOutput::install(engine);   // audio: mixed on the simulated clock, readable by tests
     }
 
     static EngineConfig makeConfig(double fps, int width, int height) {

@@ -1,4 +1,5 @@
 #include "platform/app/backend.h"
+#include "platform/audio/null_audio_output.h"
 
 namespace {
 
@@ -6,7 +7,11 @@ class HeadlessBackend final : public Backend {
 public:
     explicit HeadlessBackend(double frameRate) : frameRate_(frameRate) {}
     double ticksPerSecond() const override { return frameRate_; }
-    bool open(Engine&, const RunOptions&) override { return true; }
+    bool open(Engine& engine, const RunOptions&) override {
+        // Audio: no device; the mixer is pulled on the simulated clock (counters only, nothing kept).
+        NullAudioOutput::install(engine, 0);
+        return true;
+    }
     std::int64_t beginFrame(Engine&) override { return 1; }
 
 private:

@@ -1,0 +1,51 @@
+// audio_clip.h: a sound in memory: interleaved float samples, mono or stereo, always at the mixer's
+// rate (files at other rates are converted once, on load), shared by every source that plays it.
+// Loading never fails to the caller: a missing or undecodable file logs one `audio:` line and gives
+// a clip of length 0 that plays nothing.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AudioClip;
+using AudioClipPtr = std::shared_ptr<const AudioClip>;   // clips are immutable once made
+
+// The one rate the engine mixes at (the device is opened at it too).
+inline constexpr int kAudioSampleRate = 48000;
+
+class AudioClip {
+public:
+    // A WAV (PCM 8/16/24/32-bit, float 32/64-bit) or Ogg Vorbis file, recognised by its content.
+    // A relative path is under the running engine's assets root and may not leave it; an absolute
+    // path is used as the game gives it.
+    static AudioClipPtr load(const std::filesystem::path& path);
+    static AudioClipPtr load(const std::filesystem::path& path, const std::filesystem::path& assetsRoot);
+
+    // A clip from samples made in code (tests, generated sounds), converted to the mixer rate when
+    // `sampleRate` differs. Bad arguments (not 1 or 2 channels, a rate of 0, a sample count that is
+    // not whole frames) log one `audio:` line and give an empty clip.
+    static AudioClipPtr fromSamples(std::vector<float> interleaved, int channels, int sampleRate,
+                                    std::string name = "generated clip");
+    static AudioClipPtr empty(std::string name);   // length 0, plays nothing, logs nothing
+
+    const std::string& name() const { return name_; }   // the path as given, or the name given
+    int channels() const { return channels_; }           // 1 or 2; 0 for an empty clip
+    int sampleRate() const { return kAudioSampleRate; }
+    int sourceSampleRate() const { return sourceRate_; } // of the file or samples before conversion
+    std::int64_t frames() const { return frames_; }
+    float length() const;                                // seconds: frames / sample rate
+    bool isEmpty() const { return frames_ == 0; }
+    const std::vector<float>& samples() const { return samples_; }
+    float sample(std::int64_t frame, int channel) const; // 0 outside the clip
+
+    AudioClip(std::string name, std::vector<float> samples, int channels, int sourceRate);   // use the factories
+
+private:
+    std::string name_;
+    std::vector<float> samples_;
+    int channels_ = 0;
+    int sourceRate_ = 0;
+    std::int64_t frames_ = 0;
+};

@@ -1,0 +1,108 @@
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/audio/audio_source.h"
+
+Mixer& Mixer::install(Engine& engine) {
+    if (Mixer* m = engine.module<Mixer>()) return *m;
+    return engine.addModule<Mixer>();
+}
+
+void Mixer::mixVoice(Voice& v, float gain, float* out, int frames) {
+    const AudioClip& clip = *v.clip;
+    const std::int64_t left = clip.frames() - v.position;
+    const int n = static_cast<int>(std::min<std::int64_t>(frames, std::max<std::int64_t>(left, 0)));
+    const float* s = clip.samples().data() + v.position * clip.channels();
+    if (gain > 0) {
+        if (clip.channels() == 1) {
+            for (int i = 0; i < n; ++i) {
+                const float x = s[i] * gain;   // mono sounds at full level on both sides
+                out[2 * i] += x;
+                out[2 * i + 1] += x;
+            }
+        } else {
+            for (int i = 0; i < 2 * n; ++i) out[i] += s[i] * gain;
+        }
+    }
+    // A silent voice (volume 0) still moves on: volume is not a pause.
+    v.position += n;
+    if (v.position >= clip.frames()) v.playing = false;
+}
+
+void Mixer::mix(float* out, int frames) {
+    if (frames <= 0) return;
+    std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * kChannels, 0.0f);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Channel& c : channels_) {
+            if (!c.used || !c.on || c.paused) continue;
+            if (c.main.playing) mixVoice(c.main, c.volume, out, frames);
+            for (Voice& v : c.oneShots)
+                if (v.playing) mixVoice(v, c.volume * v.gain, out, frames);
+        }
+    }
+    // A hard limit: sums of loud sounds clip here rather than wrap or reach the device out of range.
+    for (std::ptrdiff_t i = 0, n = static_cast<std::ptrdiff_t>(frames) * kChannels; i < n; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    mixed_.fetch_add(frames, std::memory_order_relaxed);
+}
+
+void Mixer::syncSources() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Channel& c : channels_) {
+            if (!c.used) continue;
+            c.on = c.source->activeAndEnabled();
+            auto done = std::stable_partition(c.oneShots.begin(), c.oneShots.end(),
+                                              [](const Voice& v) { return v.playing; });
+            for (auto it = done; it != c.oneShots.end(); ++it) released_.push_back(std::move(*it));
+            c.oneShots.erase(done, c.oneShots.end());
+        }
+    }
+    // A finished song may be the last holder of its samples: free them away from the lock.
+    released_.clear();
+}
+
+int Mixer::sourceCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(std::count_if(channels_.begin(), channels_.end(), [](const Channel& c) { return c.used; }));
+}
+
+int Mixer::attach(AudioSource& source, bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int id;
+    if (!freeIds_.empty()) {
+        id = freeIds_.back();
+        freeIds_.pop_back();
+    } else {
+        id = static_cast<int>(channels_.size());
+        channels_.emplace_back();
+    }
+    Channel& c = channels_[static_cast<std::size_t>(id)];
+    c.source = &source;
+    c.used = true;
+    c.on = on;
+    c.paused = false;
+    c.volume = 1;
+    c.main = Voice{};
+    c.oneShots.clear();
+    return id;
+}
+
+void Mixer::detach(int id) {
+    Voice main;
+    std::vector<Voice> oneShots;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Channel& c = channels_[static_cast<std::size_t>(id)];
+        c.used = false;
+        c.source = nullptr;
+        main = std::move(c.main);
+        c.main = Voice{};
+        oneShots.swap(c.oneShots);
+        freeIds_.push_back(id);
+    }
+    // The clips go here, on the main thread, after the lock is let go.
+}
