@@ -22,16 +22,19 @@ std::uint32_t epoch();
 void newEpoch();                          // engine shutdown: every existing handle reads empty
 }  // namespace HandleTable
 
+// Whether a handle's target is an object or a component; asked only where a handle is used, so a
+// header may hold a Ref<T> of a type it merely declares.
+template <class T>
+using HandleBase = std::conditional_t<std::is_base_of_v<Component, T>, Component, Object>;
+
 template <class T>
 class Ref {
-    using Base = std::conditional_t<std::is_base_of_v<Component, T>, Component, Object>;
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     explicit Ref(T* target) {
         if (target) {
-            id_ = static_cast<const Base*>(target)->handleId();
+            id_ = static_cast<const HandleBase<T>*>(target)->handleId();
             epoch_ = HandleTable::epoch();
         }
     }
@@ -41,7 +44,7 @@ public:
     T* get() const {
         if (id_.slot == 0) return nullptr;
         void* p = HandleTable::lookup(id_, epoch_);
-        return p ? static_cast<T*>(static_cast<Base*>(p)) : nullptr;
+        return p ? static_cast<T*>(static_cast<HandleBase<T>*>(p)) : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }   // only on a handle known to be live

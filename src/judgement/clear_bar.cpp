@@ -1,0 +1,47 @@
+#include "judgement/clear_bar.h"
+
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+
+namespace {
+constexpr Color32 kWhite{255, 255, 255, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kYellow{255, 255, 0, 255};
+}  // namespace
+
+void ClearBar::onCreate() {
+    hp = 0;
+    jud = judge;
+    clear = 0;
+    if (Object* j = judge.get()) j->setActive(false);
+}
+
+void ClearBar::onFixedStep() { applyGauge(); }
+
+void ClearBar::onFrame() { applyGauge(); }
+
+void ClearBar::applyGauge() {
+    Slider* s = slider.get();
+    if (!s) return;
+    Image* f = fill.get();
+    s->setValue(hp);
+    const float value = s->value();
+    const float maximum = s->maxValue();
+    // A gauge without room above its minimum has nothing to fill: it never clears (a maximum of 0
+    // would otherwise read as full before the first hit).
+    if (!(maximum > s->minValue()) || 0.7 * static_cast<double>(maximum) > value) {
+        if (f) f->setColor(kWhite);
+        return;
+    }
+    if (value < maximum) {
+        if (f) f->setColor(kGreen);
+        clear = 1;
+    } else {
+        if (f) f->setColor(kYellow);
+        clear = 2;
+    }
+}
+
+void ClearBar::Judge() {
+    if (Object* j = jud.get()) j->setActive(true);
+}

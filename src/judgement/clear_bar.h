@@ -1,0 +1,32 @@
+// clear_bar.h: the clear gauge. One step per hit; cleared (1) from 70 % of the slider's maximum, full
+// (2) at the maximum; the fill goes white, green, yellow. It also owns the scene's judgement display,
+// which the stage music shows near the end of the song (Judge).
+#pragma once
+#include "platform/core/component.h"
+
+class Slider;
+class Image;
+
+class ClearBar : public Component {
+public:
+    // The run's gauge (reset when a song scene's ClearBar is created; read by Result).
+    static inline float hp = 0;
+    static inline Ref<Object> jud;   // the judgement display of the current song scene
+    static inline int clear = 0;
+
+    Ref<Slider> slider;   // its maximum is the number of hits that fills the gauge; set in the scene
+    Ref<Image> fill;
+    Ref<Object> judge;
+
+    static void Judge();  // shows the judgement display, cleared or not; nothing once its scene is gone
+
+protected:
+    void onCreate() override;
+    void onFixedStep() override;
+    // The same rule again each frame, so a hit delivered in the last fixed step before the stage
+    // ends is in `clear` when the result screen reads it. The rule is idempotent.
+    void onFrame() override;
+
+private:
+    void applyGauge();
+};
