@@ -20,7 +20,8 @@ void Tutorial::onStart() { ChartRunnerCore::traceStart("Tutorial", timeOut); }
 
 void Tutorial::onFixedStep() {
     timeElapsed += Time::deltaTime();
-    ChartRunnerCore::fireDue(chart(ChartId::Tutorial), timeOut, timeElapsed, Count, [this](const ChartEntry& e, int n) {
+    const Chart& script = chart(ChartId::Tutorial);
+    ChartRunnerCore::fireDue(script, timeOut, timeElapsed, Count, [this](const ChartEntry& e, int n) {
         const float lanes[3] = {L1, L2, L3};
         const float rows[3] = {T1, T2, T3};
         for (ChartCell c : e.cells)
@@ -29,7 +30,9 @@ void Tutorial::onFixedStep() {
             spawnField(Flame, "Flame", {lanes[c.lane - 1], rows[c.row - 1], z1}, identityRotation());
         if (n == 1) show(Swipe, true);
     });
-    if (timeElapsed >= timeOut * NextUnits && Count == 7) {
+    // Count is one past the last entry once all six have fired; it stays there, so this repeats
+    // harmlessly at every later step.
+    if (timeElapsed >= timeOut * NextUnits && Count == static_cast<float>(script.entries.size() + 1)) {
         show(Next, true);
         show(Swipe, false);
     }

@@ -117,7 +117,8 @@ std::vector<CsvCase> csvCases() {
         // Cell 1 may lie at x = 0; x3 = 0 ends the cells, so the filled cell 4 is never looked at.
         {"zero-coordinate", "4,1,0,15,0.33333,15,0,14.66666,0.2,14.5\n", 0.1f,
          {{20, "0.00000", "15.00000"}, {20, "0.33333", "15.00000"}}, ""},
-        {"negative-zero", row("1", "1", A, "-0,15,0.33333,15,0,0") + "\n", 0.1f, {a(5)}, ""},
+        // -0 is 0: cell 1 may lie there (traced as 0.00000), and an x2 of -0 ends the cells.
+        {"negative-zero", row("1", "1", "-0,15", "-0,15,0.33333,15,0,0") + "\n", 0.1f, {{5, "0.00000", "15.00000"}}, ""},
         {"four-cells", row("1", "1", A, "0.33333,15,0.33333,14.66666,-0.33333,14.66666") + "\n", 0.1f,
          {a(5), {5, "0.33333", "15.00000"}, c(5), {5, "-0.33333", "14.66666"}}, ""},
         {"lf", r1 + "\n" + r2 + "\n" + r3, 0.1f, ascending, ""},
