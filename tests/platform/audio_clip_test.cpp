@@ -1,9 +1,10 @@
-// Audio clips: WAV decoding of every sample format, chunk walking, files that cannot play (one
+// Audio clips: WAV decoding of every sample format, chunk walking, Ogg Vorbis, files that cannot play (one
 // `audio:` line, length 0), clips made in code, and conversion to the mixer rate.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,40 @@ TEST_F(AudioClipTest, RelativePathsAreUnderTheEnginesAssetsRootAndAbsoluteOnesAs
     EXPECT_EQ(AudioClip::load("sounds/a.wav")->frames(), 3);
     EXPECT_EQ(AudioClip::load(root / "sounds" / "a.wav")->frames(), 3);
     EXPECT_TRUE(Log::captured().empty());
+}
+
+// Upward zero crossings of one channel over [from, to): a tone's frequency survives lossy coding.
+int crossings(const AudioClip& clip, int channel, std::int64_t from, std::int64_t to) {
+    int n = 0;
+    for (std::int64_t i = from + 1; i < to; ++i)
+        if (clip.sample(i - 1, channel) < 0 && clip.sample(i, channel) >= 0) ++n;
+    return n;
+}
+
+TEST_F(AudioClipTest, OggVorbisDecodesAndACutFilePlaysWhatIsThere) {
+    // Half a second of 44.1 kHz stereo, 440 Hz on the left and 1 kHz on the right, at level 0.49.
+    const fs::path fixture = fs::path(CLEAVE_SOURCE_DIR) / "tests/platform/fixtures/tone_440_1000.ogg";
+    const AudioClipPtr clip = AudioClip::load(fixture, root);   // absolute: used as given
+    ASSERT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->sourceSampleRate(), 44100);
+    EXPECT_EQ(clip->frames(), 24000);
+    EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+    EXPECT_NEAR(crossings(*clip, 0, 2400, 21600), 176, 2);   // 0.4 s
+    EXPECT_NEAR(crossings(*clip, 1, 2400, 21600), 400, 2);
+    float peak = 0;
+    for (std::int64_t i = 2400; i < 21600; ++i) peak = std::max(peak, std::fabs(clip->sample(i, 0)));
+    EXPECT_NEAR(peak, 0.49f, 0.05f);
+    EXPECT_TRUE(Log::captured().empty());
+
+    std::ifstream in(fixture, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() * 5 / 6);
+    write("sounds/cut.ogg", bytes);
+    const AudioClipPtr cut = load("sounds/cut.ogg");
+    EXPECT_GT(cut->frames(), 0);
+    EXPECT_LT(cut->frames(), 24000);
+    ASSERT_EQ(Log::captured().size(), 1u);
+    EXPECT_EQ(Log::captured()[0].rfind("audio: sounds/cut.ogg: the file is cut short", 0), 0u) << Log::captured()[0];
 }
 
 TEST(AudioClipSamples, MadeInCodeAndCheckedLikeAFile) {

@@ -1,6 +1,7 @@
 #include "platform/audio/vorbis_decoder.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -73,7 +74,10 @@ DecodedAudio decodeVorbis(std::span<const unsigned char> bytes) {
     }
     out.channels = info.channels;
     out.sampleRate = static_cast<int>(info.sample_rate);
+    // The length comes from the last page; a file cut short has none, which is an error of the
+    // lookup, not of the stream, so it is cleared before decoding.
     const unsigned int expected = stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_get_error(v);
     if (expected > 0 && expected < (1u << 30)) out.samples.reserve(static_cast<std::size_t>(expected) * info.channels);
 
     float chunk[4096];
@@ -85,10 +89,18 @@ DecodedAudio decodeVorbis(std::span<const unsigned char> bytes) {
     }
     const int streamError = stb_vorbis_get_error(v);
     stb_vorbis_close(v);
-    if (streamError != VORBIS__no_error && streamError != VORBIS_need_more_data) {
-        if (out.samples.empty()) out.error = describe(streamError);
-        else out.warning = describe(streamError) + "; only the first " +
-                           std::to_string(out.samples.size() / static_cast<std::size_t>(out.channels)) + " frames play";
+    std::string problem;
+    if (streamError != VORBIS__no_error && streamError != VORBIS_need_more_data) problem = describe(streamError);
+    else if (expected == 0) problem = "the file is cut short (its last page is missing)";
+    if (!problem.empty()) {
+        if (out.samples.empty()) {
+            out.error = problem;
+        } else {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.2f",
+                          static_cast<double>(out.samples.size()) / out.channels / out.sampleRate);
+            out.warning = problem + "; only the first " + seconds + " s play";
+        }
     }
     if (out.samples.empty() && out.error.empty()) out.error = "its Vorbis stream holds no samples";
     if (!out.error.empty()) out.samples.clear();
