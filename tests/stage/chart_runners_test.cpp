@@ -152,6 +152,27 @@ TEST(ChartRunners, TimeOutZeroSpawnsTheWholeChartInTheFirstStepInOrder) {
     }
 }
 
+TEST(ChartRunners, CopiesAreTopLevelWithoutRotationWhereverTheRunnerSits) {
+    TestEngine t;
+    t.scene("Song", [](Scene& s) {
+        Object& holder = s.createObject("Holder");
+        Object& runner = s.createObject("Runner", &holder);   // a runner below another object
+        runner.transform().setLocalRotation(eulerDegrees(0, 30, 0));
+        addRunner<Normal1>(runner, 0.0f);
+    });
+    t.start("Song");
+    t.frames(3);
+    int copies = 0;
+    for (const auto& o : t.engine.scene().objects()) {
+        if (o->name() != "MusicCube" && o->name() != "Flame") continue;
+        ++copies;
+        EXPECT_EQ(o->transform().parent(), nullptr);
+        const Quaternion q = o->transform().rotation();
+        EXPECT_EQ(q, identityRotation());
+    }
+    EXPECT_EQ(copies, 2 * static_cast<int>(chart(ChartId::N1).cellCount()));
+}
+
 TEST(ChartRunners, EntryOneFiresAtTimeOutItselfNotAtZero) {
     // timeOut 0.1: entry 1 is due at 0.1 s, the fifth step; nothing before it.
     Capture capture;
