@@ -10,6 +10,7 @@
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
 #include "platform/log/trace.h"
+#include "platform/services/service_setup.h"
 #include "platform/store/prefs_store.h"
 
 std::filesystem::path defaultAssetsRoot() {
@@ -54,6 +55,8 @@ int runGame(const RunOptions& options, const GameDefinition& game) {
     {
         Engine engine(config);
         engine.setPrefs(PrefsStore::open(config.dataDir / "prefs.sqlite3"));
+        // Orvo services: the advertising network per --ads, the analytics store (or --no-analytics).
+        if (!installServices(engine, effective)) return 2;
         // Input: the pointer, UI clicks and the --script actions (platform/input).
         InputModule& input = engine.addModule<InputModule>();
         if (!options.script.empty())
