@@ -10,6 +10,7 @@
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
 #include "platform/log/trace.h"
+#include "platform/physics/physics_world.h"
 
 // An engine on the simulated clock: `fps` frames per second, one tick a frame.
 struct TestEngine {
@@ -17,6 +18,7 @@ struct TestEngine {
 
     explicit TestEngine(double fps = 60, int width = 1080, int height = 1920)
         : engine(makeConfig(fps, width, height)) {
+        engine.addModule<PhysicsWorld>();
         engine.addModule<InputModule>();   // the pointer and UI clicks, so scene tests can drive them
         NullAudioOutput::install(engine);   // audio: mixed on the simulated clock, readable by tests
     }

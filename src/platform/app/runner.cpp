@@ -10,6 +10,7 @@
 #include "platform/input/input_module.h"
 #include "platform/log/log.h"
 #include "platform/log/trace.h"
+#include "platform/physics/physics_world.h"
 #include "platform/services/service_setup.h"
 #include "platform/store/prefs_store.h"
 
@@ -54,6 +55,7 @@ int runGame(const RunOptions& options, const GameDefinition& game) {
     int status = 0;
     {
         Engine engine(config);
+        engine.addModule<PhysicsWorld>();
         engine.setPrefs(PrefsStore::open(config.dataDir / "prefs.sqlite3"));
         // Orvo services: the advertising network per --ads, the analytics store (or --no-analytics).
         if (!installServices(engine, effective)) return 2;

@@ -1,0 +1,70 @@
+#include "platform/physics/physics_registry.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/physics/body.h"
+#include "platform/physics/collider.h"
+
+namespace {
+
+template <class T>
+struct List {
+    std::vector<T*> items;      // removed entries are null until the next sort
+    bool dirty = false;
+};
+
+List<Body>& bodyList() {
+    static List<Body> list;
+    return list;
+}
+
+List<Collider>& colliderList() {
+    static List<Collider> list;
+    return list;
+}
+
+std::uint64_t nextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+}  // namespace
+
+struct PhysicsRegistry::Access {
+    template <class T>
+    static void add(List<T>& list, T& item) {
+        item.registryIndex_ = list.items.size();
+        item.registrySerial_ = nextSerial();
+        list.items.push_back(&item);
+        list.dirty = true;
+    }
+    template <class T>
+    static void remove(List<T>& list, T& item) {
+        if (item.registryIndex_ < list.items.size() && list.items[item.registryIndex_] == &item)
+            list.items[item.registryIndex_] = nullptr;
+        list.dirty = true;
+    }
+    template <class T>
+    static const std::vector<T*>& sorted(List<T>& list) {
+        if (!list.dirty) return list.items;
+        list.dirty = false;
+        auto& v = list.items;
+        v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+        // Objects are appended to the scene as they are made, so their creation serial is scene order.
+        std::sort(v.begin(), v.end(), [](const T* a, const T* b) {
+            const std::uint64_t oa = a->object().creationSerial(), ob = b->object().creationSerial();
+            return oa != ob ? oa < ob : a->registrySerial_ < b->registrySerial_;
+        });
+        for (std::size_t i = 0; i < v.size(); ++i) v[i]->registryIndex_ = i;
+        return v;
+    }
+};
+
+void PhysicsRegistry::add(Body& body) { Access::add(bodyList(), body); }
+void PhysicsRegistry::remove(Body& body) { Access::remove(bodyList(), body); }
+void PhysicsRegistry::add(Collider& collider) { Access::add(colliderList(), collider); }
+void PhysicsRegistry::remove(Collider& collider) { Access::remove(colliderList(), collider); }
+
+const std::vector<Body*>& PhysicsRegistry::bodies() { return Access::sorted(bodyList()); }
+const std::vector<Collider*>& PhysicsRegistry::colliders() { return Access::sorted(colliderList()); }

@@ -1,0 +1,67 @@
+// physics_world.h: the engine module that runs physics at the end of every fixed step: it integrates
+// the bodies, finds the trigger entries for the new poses, then delivers all of them. One per engine
+// (the runner and the test engine add it); a second one added does nothing.
+//   Entry: a pair of overlapping colliders, at least one a trigger, on two different objects, that did
+//   not overlap at the previous step. A collider takes part while it is switched on, its object is
+//   active and not being removed; one that a step finds out of play has ended its pairs silently, so
+//   when it comes back a present overlap enters anew. (Switched off and on again between two steps,
+//   it was never out of play.)
+//   Delivery: in scene order of pairs (by the earlier collider, then the later), each entry goes to every
+//   component of the earlier collider's object, switched on or off, then to those of the other. The
+//   world holds still meanwhile: pose writes wait until the step's last delivery, and objects spawned
+//   in a callback join physics at the next step.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/oriented_box.h"
+#include "platform/physics/pair_set.h"
+
+class Body;
+class Collider;
+
+class PhysicsWorld : public EngineModule {
+public:
+    Vector3 gravity() const { return gravity_; }
+    void setGravity(Vector3 g) { gravity_ = g; }      // default (0, -9.81, 0)
+
+    void physicsStep(Engine& engine, float stepSeconds) override;
+
+    // Whether the two colliders overlapped at the last step (trigger pairs only: solid pairs are not kept).
+    bool overlapping(const Collider& a, const Collider& b) const;
+    std::size_t overlappingPairs() const { return overlapping_.size(); }
+
+private:
+    struct Proxy {
+        Collider* collider;
+        const Object* object;
+        OrientedBox box;
+        Vector3 low, high;         // the world axis-aligned bounds, a little wide
+        bool trigger;
+    };
+    struct Extent {                // one proxy along the sweep axis
+        float low, high;
+        std::uint32_t proxy;
+    };
+    struct Entry {
+        std::uint32_t first, second;   // proxies, first earlier in scene order
+    };
+
+    void integrate(Engine& engine, float dt);
+    void gatherColliders(Engine& engine);
+    void findOverlaps();
+    void testPair(std::uint32_t a, std::uint32_t b);
+    void deliver(const Entry& e);
+
+    Vector3 gravity_{0, -9.81f, 0};
+    std::vector<Proxy> proxies_;        // in scene order
+    std::vector<Extent> triggers_;      // sorted along the sweep axis
+    std::vector<Extent> solids_;
+    int otherAxes_[2] = {1, 2};
+    std::vector<Entry> overlaps_;       // this step's trigger pairs
+    std::vector<Entry> entries_;        // the new ones among them
+    PairSet overlapping_;               // the pairs of the last step
+    bool reportedDuplicate_ = false;
+};

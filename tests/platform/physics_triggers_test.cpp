@@ -1,0 +1,272 @@
+// Trigger entries: once per start of an overlap, all found before any is delivered, delivered to every
+// component of both objects while the world holds still.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/body.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "support/headless.h"
+
+namespace {
+
+constexpr double kStepRate = 50;   // one fixed step per frame
+
+struct Hit {
+    std::string receiver, other;
+    std::uint64_t step;
+    bool operator==(const Hit&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Hit& h) {
+    return os << h.receiver << "<-" << h.other << "@" << h.step;
+}
+
+// A scene of named boxes whose every trigger entry is written down.
+struct TriggerScene {
+    TestEngine t{kStepRate};
+    std::vector<Hit> hits;
+
+    Object& box(Scene& s, const std::string& name, Vector3 position, bool trigger) {
+        Object& o = s.createObject(name);
+        o.transform().setPosition(position);
+        o.add<BoxCollider>().setTrigger(trigger);
+        listen(o);
+        return o;
+    }
+    Probe& listen(Object& o) {
+        Probe& p = o.add<Probe>();
+        p.trigger = [this](Probe& self, Collider& other) {
+            hits.push_back({self.object().name(), other.object().name(), t.engine.sceneSteps()});
+        };
+        return p;
+    }
+    Object& get(const std::string& name) {
+        for (const auto& o : t.engine.scene().objects())
+            if (o->name() == name) return *o;
+        throw std::runtime_error("no object " + name);
+    }
+    void start(const std::function<void(Scene&)>& build) {
+        t.scene("S", build);
+        t.start("S");
+    }
+    // The hits of the next frame (one step).
+    std::vector<Hit> step() {
+        hits.clear();
+        t.frames(1);
+        return hits;
+    }
+    std::uint64_t now() const { return t.engine.sceneSteps() + 1; }   // the step the next frame runs
+};
+
+const Vector3 kFar(10, 0, 0);
+
+}  // namespace
+
+TEST(Triggers, APairEntersOnceWhileItOverlapsAndAgainAfterItSeparates) {
+    TriggerScene w;
+    w.start([&](Scene& s) {
+        w.box(s, "Blade", Vector3(0), true);
+        w.box(s, "Cube", kFar, false);
+    });
+    EXPECT_TRUE(w.step().empty());
+    w.get("Cube").transform().setPosition(Vector3(0.5f, 0, 0));
+    std::uint64_t n = w.now();
+    EXPECT_EQ(w.step(), (std::vector<Hit>{{"Blade", "Cube", n}, {"Cube", "Blade", n}}));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(w.step().empty());
+    w.get("Cube").transform().setPosition(kFar);
+    EXPECT_TRUE(w.step().empty());
+    w.get("Cube").transform().setPosition(Vector3(0, 0.9f, 0));
+    n = w.now();
+    EXPECT_EQ(w.step(), (std::vector<Hit>{{"Blade", "Cube", n}, {"Cube", "Blade", n}}));
+}
+
+TEST(Triggers, AMovingBodyEntersInTheStepWhoseIntegrationBringsItIn) {
+    // A unit cube from z = 60.05 at -5 per second toward a unit trigger at z = 55: the faces meet once it
+    // has travelled 4.05 units at 0.1 per step, so in step 41 (detection follows that step's move).
+    TriggerScene w;
+    w.start([&](Scene& s) {
+        w.box(s, "Wall", Vector3(0, 0, 55), true);
+        Object& cube = w.box(s, "Cube", Vector3(0, 0, 60.05f), false);
+        Body& b = cube.add<Body>();
+        b.setUseGravity(false);
+        b.setVelocity(Vector3(0, 0, -5));
+    });
+    w.t.frames(60);
+    ASSERT_EQ(w.hits.size(), 2u);
+    EXPECT_EQ(w.hits[0], (Hit{"Wall", "Cube", 41}));
+}
+
+TEST(Triggers, TwoCollidersEnteringInOneStepBothArriveAndTheTriggerMovesAfterTheLast) {
+    // The blade parks itself on the first contact, as the game's blade does; the second cube must still
+    // be reported, and every callback must read the blade where it was detected.
+    TriggerScene w;
+    std::vector<Vector3> bladeSeen;
+    w.start([&](Scene& s) {
+        Object& blade = w.box(s, "Blade", kFar, true);
+        w.box(s, "CubeA", Vector3(-0.5f, 0, 0), false);
+        w.box(s, "CubeB", Vector3(0.5f, 0, 0), false);
+        blade.add<Probe>().trigger = [&](Probe& self, Collider&) {
+            bladeSeen.push_back(self.transform().position());
+            self.transform().setPosition(Vector3(500, 500, 55));
+        };
+    });
+    w.step();
+    w.get("Blade").transform().setPosition(Vector3(0));
+    const std::uint64_t n = w.now();
+    const std::vector<Hit> hits = w.step();
+    // Scene order of pairs: the blade was made first, then A, then B.
+    EXPECT_EQ(hits, (std::vector<Hit>{{"Blade", "CubeA", n}, {"CubeA", "Blade", n},
+                                      {"Blade", "CubeB", n}, {"CubeB", "Blade", n}}));
+    EXPECT_EQ(bladeSeen, (std::vector<Vector3>{Vector3(0), Vector3(0)}));
+    EXPECT_EQ(w.get("Blade").transform().position(), Vector3(500, 500, 55));
+    // Parked far away, the blade has left both pairs; back in place, both enter anew.
+    EXPECT_TRUE(w.step().empty());
+    w.get("Blade").transform().setPosition(Vector3(0));
+    EXPECT_EQ(w.step().size(), 4u);
+}
+
+TEST(Triggers, AnObjectSpawnedInACallbackJoinsAtTheNextStep) {
+    TriggerScene w;
+    Object* late = nullptr;
+    w.start([&](Scene& s) {
+        Object& blade = w.box(s, "Blade", kFar, true);
+        w.box(s, "Cube", Vector3(0), false);
+        blade.add<Probe>().trigger = [&](Probe& self, Collider&) {
+            if (late) return;
+            // Made while the world holds still: posed at once, but not in this step's detection.
+            late = &w.box(self.object().scene(), "Late", Vector3(0.2f, 0, 0), true);
+        };
+    });
+    w.get("Blade").transform().setPosition(Vector3(0));
+    const std::vector<Hit> first = w.step();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->transform().position(), Vector3(0.2f, 0, 0));
+    EXPECT_EQ(first.size(), 2u);
+    const std::uint64_t n = w.now();
+    // Late overlaps both; Late-Blade is a pair of two triggers. Pairs in scene order: Blade-Late, Cube-Late.
+    EXPECT_EQ(w.step(), (std::vector<Hit>{{"Blade", "Late", n}, {"Late", "Blade", n},
+                                          {"Cube", "Late", n}, {"Late", "Cube", n}}));
+}
+
+TEST(Triggers, ADisabledColliderGivesNoEntryAndEntersAnewWhenEnabled) {
+    TriggerScene w;
+    w.start([&](Scene& s) {
+        w.box(s, "Blade", Vector3(0), true);
+        w.box(s, "Cube", Vector3(0), false).get<BoxCollider>()->setEnabled(false);
+    });
+    BoxCollider& cube = *w.get("Cube").get<BoxCollider>();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(w.step().empty());
+    cube.setEnabled(true);
+    EXPECT_EQ(w.step().size(), 2u);
+    EXPECT_TRUE(w.step().empty());
+    // Off for a step ends the pair silently; on again, the overlap enters anew.
+    cube.setEnabled(false);
+    EXPECT_TRUE(w.step().empty());
+    cube.setEnabled(true);
+    EXPECT_EQ(w.step().size(), 2u);
+    // The trigger's own switch works the same way.
+    BoxCollider& blade = *w.get("Blade").get<BoxCollider>();
+    blade.setEnabled(false);
+    EXPECT_TRUE(w.step().empty());
+    blade.setEnabled(true);
+    EXPECT_EQ(w.step().size(), 2u);
+}
+
+TEST(Triggers, ASwitchedOffComponentStillGetsItsEntry) {
+    TriggerScene w;
+    w.start([&](Scene& s) {
+        w.box(s, "Blade", kFar, true).get<Probe>()->setEnabled(false);
+        w.box(s, "Cube", Vector3(0), false);
+    });
+    w.get("Blade").transform().setPosition(Vector3(0));
+    const std::uint64_t n = w.now();
+    EXPECT_EQ(w.step(), (std::vector<Hit>{{"Blade", "Cube", n}, {"Cube", "Blade", n}}));
+}
+
+TEST(Triggers, DeactivatingAnObjectEndsItsPairsSilently) {
+    TriggerScene w;
+    w.start([&](Scene& s) {
+        Object& holder = s.createObject("Holder");
+        Object& blade = w.box(s, "Blade", Vector3(0), true);
+        blade.transform().setParent(&holder);
+        w.box(s, "Cube", Vector3(0), false);
+    });
+    EXPECT_EQ(w.step().size(), 2u);
+    w.get("Cube").setActive(false);
+    EXPECT_TRUE(w.step().empty());
+    w.get("Cube").setActive(true);
+    EXPECT_EQ(w.step().size(), 2u);
+    // A parent's flag counts too.
+    w.get("Holder").setActive(false);
+    EXPECT_TRUE(w.step().empty());
+    w.get("Holder").setActive(true);
+    EXPECT_EQ(w.step().size(), 2u);
+}
+
+TEST(Triggers, ARemovedColliderLeavesItsPairsAtOnce) {
+    TriggerScene w;
+    w.start([&](Scene& s) {
+        w.box(s, "Blade", Vector3(0), true);
+        w.box(s, "Cube", Vector3(0), false);
+    });
+    PhysicsWorld& world = *w.t.engine.module<PhysicsWorld>();
+    EXPECT_EQ(w.step().size(), 2u);
+    EXPECT_EQ(world.overlappingPairs(), 1u);
+    w.t.engine.scene().remove(w.get("Cube"));
+    EXPECT_TRUE(w.step().empty());   // marked before the step: out of it, gone at the frame's end
+    EXPECT_EQ(world.overlappingPairs(), 0u);
+}
+
+TEST(Triggers, ACollidersHandleSlotTakenOverByANewColliderIsANewPair) {
+    // The old collider is destroyed while its pair is still on record; the next collider made takes
+    // its handle slot. The generation in the pair key tells them apart, so the newcomer enters.
+    TriggerScene w;
+    w.start([&](Scene& s) {
+        w.box(s, "Blade", Vector3(0), true);
+        s.createObject("Old").add<BoxCollider>();
+    });
+    const std::uint32_t oldSlot = w.get("Old").get<BoxCollider>()->handleId().slot;
+    std::uint64_t n = w.now();
+    EXPECT_EQ(w.step(), (std::vector<Hit>{{"Blade", "Old", n}}));
+    // After this frame's step: remove the old cube and make the new one's object.
+    Object* fresh = nullptr;
+    w.get("Blade").get<Probe>()->frame = [&](Probe& p) {
+        if (fresh) return;
+        p.object().scene().remove(w.get("Old"));
+        fresh = &p.object().scene().createObject("New");
+    };
+    EXPECT_TRUE(w.step().empty());
+    ASSERT_NE(fresh, nullptr);
+    BoxCollider& newcomer = fresh->add<BoxCollider>();
+    ASSERT_EQ(newcomer.handleId().slot, oldSlot) << "the handle table no longer reuses the freed slot first";
+    n = w.now();
+    EXPECT_EQ(w.step(), (std::vector<Hit>{{"Blade", "New", n}}));
+}
+
+TEST(Triggers, SolidPairsAndAnObjectsOwnCollidersMeetWithoutEntries) {
+    TriggerScene w;
+    w.start([&](Scene& s) {
+        w.box(s, "CubeA", Vector3(0), false);
+        w.box(s, "CubeB", Vector3(0.5f, 0, 0), false);
+        w.box(s, "Both", Vector3(20, 0, 0), true).add<BoxCollider>();   // a trigger and a solid, one object
+    });
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(w.step().empty());
+    EXPECT_EQ(w.t.engine.module<PhysicsWorld>()->overlappingPairs(), 0u);
+}
+
+TEST(Triggers, NoStepNoEntry) {
+    // With the time scale at 0 no fixed step runs, so an overlap made meanwhile waits for time to run.
+    TriggerScene w;
+    w.start([&](Scene& s) {
+        w.box(s, "Blade", Vector3(0), true);
+        w.box(s, "Cube", kFar, false);
+    });
+    w.t.engine.setTimeScale(0);
+    w.get("Cube").transform().setPosition(Vector3(0));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(w.step().empty());
+    w.t.engine.setTimeScale(1);
+    EXPECT_EQ(w.step().size(), 2u);
+}
