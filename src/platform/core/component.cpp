@@ -29,8 +29,8 @@ Ref<Object> Component::spawnField(const Prefab& prefab, const char* field, Vecto
     if (prefab.empty()) {
         // Once per object and field: a runner with an unset template would otherwise write this
         // line at every note of the song.
-        static std::set<std::pair<std::string, std::string>> reported;
-        if (reported.emplace(object_->name(), field).second)
+        static std::set<std::pair<std::uint64_t, std::string>> reported;
+        if (reported.emplace(object_->creationSerial(), field).second)
             Log::line("spawn: " + object_->name() + " has no template set in its field " + field +
                       "; nothing is spawned there (set the template in the scene)");
         return {};
