@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <variant>
 
+#include <sqlite3.h>
+
 #include "orvo/call_recorder.h"
+#include "platform/services/analytics_service.h"
 #include "platform/store/prefs_store.h"
 #include "song_fixture.h"
 
@@ -199,4 +202,46 @@ TEST(Records, AHitInTheLastFixedStepBeforeTheEndIsInTheClearState) {
     EXPECT_EQ(traceValue(cap.events("unload").back(), "frame"), "128");
     ASSERT_EQ(cap.events("result").size(), 1u);
     EXPECT_EQ(traceValue(cap.events("result")[0], "clear"), "1");
+}
+
+TEST(Records, TheProgressEventsReachTheAnalyticsTableWithTheirTypes) {
+    const fs::path dir = freshDir("analytics");
+    settings() = SongSettings{};
+    settings().plan = sequence(repeat('H', 3));
+    settings().gaugeMax = 20;
+    settings().clipSeconds = 1.5f;
+    {
+        TestEngine t(64);
+        t.engine.setPrefs(PrefsStore::open(dir / "prefs.sqlite3"));
+        Engine* e = &t.engine;
+        t.engine.addModule<AnalyticsService>(dir / "analytics.sqlite3", [e] { return e->realTime(); });
+        t.scene("NewAge1", buildSong);
+        t.scene("Result", buildResult);
+        t.start("NewAge1");
+        for (int i = 0; i < 400 && t.engine.sceneName() != "Result"; ++i) t.frames(1);
+        ASSERT_EQ(t.engine.sceneName(), "Result");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "analytics.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT name, json_type(params, '$.Stage'), json_type(params, '$.Score'),"
+                                 " json_type(params, '$.Combo'), json_type(params, '$.Miss'),"
+                                 " json_type(params, '$.Clear'), params FROM events ORDER BY id",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string row = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        for (int c = 1; c <= 5; ++c)
+            if (const unsigned char* v = sqlite3_column_text(st, c)) row += std::string(" ") + reinterpret_cast<const char*>(v);
+        row += std::string(" ") + reinterpret_cast<const char*>(sqlite3_column_text(st, 6));
+        rows.push_back(row);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    const std::vector<std::string> expected = {
+        R"(Progress text {"Stage":"NewAge1"})", R"(Progress real {"Score":450.0})", R"(Progress integer {"Combo":3})",
+        R"(Progress integer {"Miss":0})", R"(Progress integer {"Clear":0})"};
+    EXPECT_EQ(rows, expected);
 }
