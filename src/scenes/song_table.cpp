@@ -1,0 +1,62 @@
+#include "scenes/song_table.h"
+
+#include <array>
+
+namespace {
+
+// Tempo in beats per minute -> seconds per beat, the chart unit.
+constexpr float unit(int bpm) { return 60.0f / static_cast<float>(bpm); }
+
+constexpr SongSynthSettings kNewAge{120, 57, false, 0, 11};
+constexpr SongSynthSettings kConcord{128, 60, true, 2, 23};
+constexpr SongSynthSettings kShutter{100, 62, false, 1, 37};
+constexpr SongSynthSettings kLoveThisBeat{110, 65, true, 2, 41};
+constexpr SongSynthSettings kRise{132, 55, false, 0, 53};
+constexpr SongSynthSettings kTryToFly{140, 64, false, 2, 67};
+constexpr SongSynthSettings kBreakThrough{145, 59, false, 0, 71};
+constexpr SongSynthSettings kReLoad{150, 62, true, 2, 83};
+constexpr SongSynthSettings kGoWhen{160, 57, true, 0, 97};
+
+constexpr float kDelay = 1.0f;
+
+const std::array<SongScene, 15> kSongs{{
+    {"NewAge1", "New Age", ChartRunner::Easy1, "", unit(120), "music/new_age.wav", kDelay, kNewAge},
+    {"NewAge2", "New Age", ChartRunner::Normal1, "", unit(120), "music/new_age.wav", kDelay, kNewAge},
+    {"Concord1", "Concord", ChartRunner::Easy2Pair, "", unit(128), "music/concord.wav", kDelay, kConcord},
+    {"Concord2", "Concord", ChartRunner::Normal2, "", unit(128), "music/concord.wav", kDelay, kConcord},
+    {"Shutter1", "Shutter", ChartRunner::Csv, "charts/shutter1.csv", unit(100), "music/shutter.wav", kDelay, kShutter},
+    {"Shutter2", "Shutter", ChartRunner::Csv, "charts/shutter2.csv", unit(100), "music/shutter.wav", kDelay, kShutter},
+    {"LoveThisBeat1", "Love This Beat", ChartRunner::Csv, "charts/love_this_beat1.csv", unit(110),
+     "music/love_this_beat.wav", kDelay, kLoveThisBeat},
+    {"LoveThisBeat2", "Love This Beat", ChartRunner::Csv, "charts/love_this_beat2.csv", unit(110),
+     "music/love_this_beat.wav", kDelay, kLoveThisBeat},
+    {"RiseToTheChallenge1", "Rise To The Challenge", ChartRunner::Csv, "charts/rise_to_the_challenge1.csv",
+     unit(132), "music/rise_to_the_challenge.wav", kDelay, kRise},
+    {"RiseToTheChallenge2", "Rise To The Challenge", ChartRunner::Csv, "charts/rise_to_the_challenge2.csv",
+     unit(132), "music/rise_to_the_challenge.wav", kDelay, kRise},
+    {"TryToFly1", "Try To Fly", ChartRunner::Csv, "charts/try_to_fly1.csv", unit(140), "music/try_to_fly.wav",
+     kDelay, kTryToFly},
+    {"TryToFly2", "Try To Fly", ChartRunner::Hard2Pair, "", unit(140), "music/try_to_fly.wav", kDelay, kTryToFly},
+    {"EffectiveBreakThrough1", "Effective Break Through", ChartRunner::Csv, "charts/effective_break_through1.csv",
+     unit(145), "music/effective_break_through.wav", kDelay, kBreakThrough},
+    {"ReLoad1", "ReLoad", ChartRunner::Csv, "charts/reload1.csv", unit(150), "music/reload.wav", kDelay, kReLoad},
+    {"GoWhen1", "Go When", ChartRunner::Csv, "charts/go_when1.csv", unit(160), "music/go_when.wav", kDelay, kGoWhen},
+}};
+
+}  // namespace
+
+std::span<const SongScene> songScenes() { return kSongs; }
+
+std::optional<SongScene> songScene(std::string_view scene) {
+    for (const SongScene& s : kSongs)
+        if (s.scene == scene) return s;
+    return std::nullopt;
+}
+
+std::string_view songArtTitle(int k) {
+    static constexpr std::array<std::string_view, 10> titles{
+        "New Age", "Concord", "Shutter", "Love This Beat", "Rise To The Challenge",
+        "Try To Fly", "Effective Break Through", "ReLoad", "Go When", "Bonus Track"};
+    if (k < 1 || k > 10) return {};
+    return titles[static_cast<std::size_t>(k - 1)];
+}
