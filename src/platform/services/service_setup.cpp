@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/services/analytics_service.h"
 #include "platform/services/simulated_ad_network.h"
+#include "platform/services/test_advert_view.h"
 
 bool installServices(Engine& engine, const RunOptions& options) {
     const std::optional<AdsMode> mode = adsModeFromName(options.ads);
@@ -14,7 +15,8 @@ bool installServices(Engine& engine, const RunOptions& options) {
         return false;
     }
     auto clock = [&engine] { return engine.realTime(); };
-    engine.addModule<SimulatedAdNetwork>(*mode, clock);
+    SimulatedAdNetwork& network = engine.addModule<SimulatedAdNetwork>(*mode, clock);
+    network.setView(std::make_unique<TestAdvertView>(network, engine));
     if (options.noAnalytics)
         engine.addModule<AnalyticsService>(AnalyticsService::Disabled{});
     else
