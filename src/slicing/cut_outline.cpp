@@ -8,8 +8,8 @@
 namespace {
 
 // Cells far larger than sqrt(delta) = 3.2e-5, and a reach with room for rounding: a query always finds
-// every point the exact test would accept.
-constexpr double pointCell = 1.0 / 1024;
+// every point the exact test would accept, and mostly in one cell.
+constexpr double pointCell = 1.0 / 128;
 constexpr double pointReach = 1.0 / 16384;
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 
@@ -77,8 +77,9 @@ void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScra
     for (std::size_t k = 0; k < n; ++k) {
         s.segA.push_back(segments[2 * k]);
         s.segB.push_back(segments[2 * k + 1]);
-        s.dir.push_back((at(pos, segments[2 * k]) - at(pos, segments[2 * k + 1])).normalized());
-        s.alive.push_back(1);
+        s.dir.emplace_back(NAN, NAN, NAN);
+        s.alive.push_back(0);   // bit 0: in the list; bit 1: dir computed
+        s.alive.back() = 1;
     }
     const bool useGrid = n > smallSetSize;
     if (useGrid) {
@@ -89,25 +90,38 @@ void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScra
         }
     }
     for (std::size_t i = 0; i < s.segA.size(); ++i) {
-        if (!s.alive[i]) continue;
+        if (!(s.alive[i] & 1)) continue;
         const DVector3 pi = at(pos, s.segA[i]), pi1 = at(pos, s.segB[i]);
-        const DVector3 di = s.dir[i];
+        const DVector3 di = pi - pi1;
+        const double di2 = di.sqrMagnitude();
+        auto direction = [&](std::size_t k) -> const DVector3& {
+            if (!(s.alive[k] & 2)) {
+                s.dir[k] = (at(pos, s.segA[k]) - at(pos, s.segB[k])).normalized();
+                s.alive[k] |= 2;
+            }
+            return s.dir[k];
+        };
         auto partner = [&](std::size_t k) {
-            if (!(std::abs(DVector3::Dot(di, s.dir[k])) > 1 - cutDelta)) return false;
             const DVector3 pj = at(pos, s.segA[k]), pj1 = at(pos, s.segB[k]);
-            return close(pi, pj) || close(pi, pj1) || close(pi1, pj) || close(pi1, pj1);
+            if (!(close(pi, pj) || close(pi, pj1) || close(pi1, pj) || close(pi1, pj1))) return false;
+            // Clearly apart in direction (the cosine squared below 1 - 1e-6, far outside the
+            // tolerance whatever the rounding): no need for the exact test and its normalisations.
+            const DVector3 dk = pj - pj1;
+            const double dot = DVector3::Dot(di, dk);
+            if (dot * dot < (1 - 1e-6) * (di2 * dk.sqrMagnitude())) return false;
+            return std::abs(DVector3::Dot(direction(i), direction(k))) > 1 - cutDelta;
         };
         std::size_t j = none;
         if (useGrid) {
             auto visit = [&](std::int32_t v) {
                 const auto k = static_cast<std::size_t>(v);
-                if (k > i && k < j && s.alive[k] && partner(k)) j = k;
+                if (k > i && k < j && (s.alive[k] & 1) && partner(k)) j = k;
             };
             s.grid.forNear(pi, visit);
             s.grid.forNear(pi1, visit);
         } else {
             for (std::size_t k = i + 1; k < s.segA.size(); ++k)
-                if (s.alive[k] && partner(k)) {
+                if ((s.alive[k] & 1) && partner(k)) {
                     j = k;
                     break;
                 }
@@ -129,7 +143,7 @@ void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScra
         const auto index = static_cast<std::int32_t>(s.segA.size());
         s.segA.push_back(first);
         s.segB.push_back(second);
-        s.dir.push_back((at(pos, first) - at(pos, second)).normalized());
+        s.dir.emplace_back(NAN, NAN, NAN);
         s.alive.push_back(1);
         if (useGrid) {
             s.grid.insert(at(pos, first), index);
@@ -138,7 +152,7 @@ void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScra
     }
     segments.clear();
     for (std::size_t k = 0; k < s.segA.size(); ++k)
-        if (s.alive[k]) {
+        if (s.alive[k] & 1) {
             segments.push_back(s.segA[k]);
             segments.push_back(s.segB[k]);
         }
@@ -229,10 +243,32 @@ bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s) {
     bool haveSnapshot = false;
     std::uint64_t power = 1, sinceSnapshot = 0;
     s.angle.resize(m);
+    bool firstPass = true;
     for (;;) {
-        // The angles hold until a tie move brings a new point 0.
         const DVector3 p0 = at(pos, points[0]);
         const DVector3 d0 = (p0 - at(pos, points[1])).normalized();
+        if (firstPass) {
+            // The arc cosine falls as the cosine rises, by at least as much: cosines in [-1, 1] that lie
+            // more than 1e-14 apart (dozens of units in the last place of any angle) give distinct
+            // angles in the opposite order, so the angles themselves are not needed.
+            firstPass = false;
+            s.byAngle.clear();
+            bool plain = true;
+            for (std::size_t k = 2; k < m && plain; ++k) {
+                const double c = DVector3::Dot(d0, (p0 - at(pos, points[k])).normalized());
+                plain = c >= -1 && c <= 1;
+                s.byAngle.emplace_back(-c, points[k]);
+            }
+            if (plain) {
+                std::sort(s.byAngle.begin(), s.byAngle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (std::size_t k = 1; k < s.byAngle.size() && plain; ++k) plain = s.byAngle[k].first - s.byAngle[k - 1].first > 1e-14;
+            }
+            if (plain) {
+                for (std::size_t k = 2; k < m; ++k) points[k] = s.byAngle[k - 2].second;
+                return true;
+            }
+        }
+        // The angles hold until a tie move brings a new point 0.
         for (std::size_t k = 2; k < m; ++k) s.angle[k] = std::acos(DVector3::Dot(d0, (p0 - at(pos, points[k])).normalized()));
 
         // No NaN and no tie: the moves only sort, and a sort gives the same order at once.

@@ -8,8 +8,9 @@
 namespace {
 
 // Facings within the parallelism tolerance (a dot product above 1 - delta) are less than
-// sqrt(2 * delta) = 4.5e-5 apart; the reach leaves room for the rough facing's rounding.
-constexpr double facingCell = 1.0 / 1024;
+// sqrt(2 * delta) = 4.5e-5 apart; the reach leaves room for the rough facing's rounding, and cells 64
+// times wider than the reach keep most lookups to one cell.
+constexpr double facingCell = 1.0 / 128;
 constexpr double facingReach = 1.0 / 8192;
 // Below this squared sine of its corner a triangle's facing is too sensitive to rounding for the grid.
 constexpr double thinSine2 = 1e-16;
@@ -45,9 +46,11 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
     const bool useGrid = count > smallSetSize;
     if (useGrid) {
         // The rough facing comes from the unnormalised edges; it lies within 1e-7 of the exact one for
-        // any triangle that is not thinner than the limit, so the grid finds every partner.
+        // any triangle that is not thinner than the limit, so the grid finds every partner. One pass:
+        // each triangle meets the earlier ones near it, then joins them.
         s.roughFacing.resize(count);
         s.special.clear();
+        s.nearPairs.clear();
         s.facingGrid.reset(count, facingCell, facingReach);
         for (std::size_t t = 0; t < count; ++t) {
             const DVector3 v0 = at(pos, tri[3 * t]), v1 = at(pos, tri[3 * t + 1]), v2 = at(pos, tri[3 * t + 2]);
@@ -58,13 +61,16 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
                 s.special.push_back(static_cast<std::int32_t>(t));
                 continue;
             }
-            s.roughFacing[t] = c / std::sqrt(c2);
-            s.facingGrid.insert(s.roughFacing[t], static_cast<std::int32_t>(t));
+            const DVector3 rough = c / std::sqrt(c2);
+            const auto later = static_cast<std::int32_t>(t);
+            s.facingGrid.visitThenInsert(rough, later, [&](std::int32_t earlier) { s.nearPairs.emplace_back(earlier, later); });
         }
+        std::sort(s.nearPairs.begin(), s.nearPairs.end());
     }
 
     bool failed = false;
     std::size_t specialFrom = 0;   // specials before the seed can no longer join a set
+    std::size_t pairFrom = 0;
     for (std::size_t seed = 0; seed < count && !failed; ++seed) {
         if (!s.alive[seed]) continue;
         s.group.clear();
@@ -73,20 +79,23 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
                 if (s.alive[t] && sameFacing(seed, t)) s.group.push_back(static_cast<std::int32_t>(t));
         } else {
             while (specialFrom < s.special.size() && static_cast<std::size_t>(s.special[specialFrom]) <= seed) ++specialFrom;
-            const bool seedSpecial = std::binary_search(s.special.begin(), s.special.end(), static_cast<std::int32_t>(seed));
+            while (pairFrom < s.nearPairs.size() && static_cast<std::size_t>(s.nearPairs[pairFrom].first) < seed) ++pairFrom;
+            const bool seedSpecial = specialFrom > 0 && static_cast<std::size_t>(s.special[specialFrom - 1]) == seed;
             if (seedSpecial) {
                 for (std::size_t t = seed + 1; t < count; ++t)
                     if (s.alive[t] && sameFacing(seed, t)) s.group.push_back(static_cast<std::int32_t>(t));
             } else {
-                s.facingGrid.forNear(s.roughFacing[seed], [&](std::int32_t v) {
-                    const auto t = static_cast<std::size_t>(v);
-                    if (t > seed && s.alive[t] && sameFacing(seed, t)) s.group.push_back(v);
-                });
-                for (std::size_t k = specialFrom; k < s.special.size(); ++k) {
-                    const auto t = static_cast<std::size_t>(s.special[k]);
-                    if (s.alive[t] && sameFacing(seed, t)) s.group.push_back(s.special[k]);
+                for (std::size_t k = pairFrom; k < s.nearPairs.size() && static_cast<std::size_t>(s.nearPairs[k].first) == seed; ++k) {
+                    const auto t = static_cast<std::size_t>(s.nearPairs[k].second);
+                    if (s.alive[t] && sameFacing(seed, t)) s.group.push_back(s.nearPairs[k].second);
                 }
-                std::sort(s.group.begin(), s.group.end());
+                if (specialFrom < s.special.size()) {
+                    for (std::size_t k = specialFrom; k < s.special.size(); ++k) {
+                        const auto t = static_cast<std::size_t>(s.special[k]);
+                        if (s.alive[t] && sameFacing(seed, t)) s.group.push_back(s.special[k]);
+                    }
+                    std::sort(s.group.begin(), s.group.end());
+                }
             }
         }
         if (s.group.empty()) continue;
@@ -128,10 +137,18 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
     s.rebuilt.reserve(s.fans.size() + part.size());
     for (std::size_t g = s.fanEnds.size(); g-- > 0;) {
         const std::size_t begin = g == 0 ? 0 : s.fanEnds[g - 1];
-        for (std::size_t t = s.fanEnds[g]; t > begin; t -= 3) s.rebuilt.insert(s.rebuilt.end(), s.fans.begin() + (t - 3), s.fans.begin() + t);
+        for (std::size_t t = s.fanEnds[g]; t > begin; t -= 3) {
+            s.rebuilt.push_back(s.fans[t - 3]);
+            s.rebuilt.push_back(s.fans[t - 2]);
+            s.rebuilt.push_back(s.fans[t - 1]);
+        }
     }
     for (std::size_t t = 0; t < count; ++t)
-        if (s.alive[t]) s.rebuilt.insert(s.rebuilt.end(), part.begin() + 3 * t, part.begin() + 3 * t + 3);
+        if (s.alive[t]) {
+            s.rebuilt.push_back(tri[3 * t]);
+            s.rebuilt.push_back(tri[3 * t + 1]);
+            s.rebuilt.push_back(tri[3 * t + 2]);
+        }
     part.swap(s.rebuilt);
     return !failed;
 }

@@ -17,6 +17,7 @@ struct ReductionScratch {
     std::vector<DVector3> roughFacing;   // for the grid only
     std::vector<char> alive;
     std::vector<std::int32_t> special;   // triangles too thin for the grid: compared with all
+    std::vector<std::pair<std::int32_t, std::int32_t>> nearPairs;   // (earlier, later) near in the grid
     std::vector<std::int32_t> group;
     OutlineIds edges;
     std::vector<std::int32_t> fans;      // fan triangles of the rebuilt sets, in build order

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "slicing/dvector3.h"
 
@@ -18,6 +19,50 @@ inline Vector3 localToWorld(const CutPose& pose, const Vector3& p) { return pose
 inline Vector3 worldToLocal(const CutPose& pose, const Vector3& q) {
     return (glm::conjugate(pose.rotation) * (q - pose.position)) / pose.scale;
 }
+
+// table[id] for each id in turn, as a forward iterator.
+template <class T>
+struct Gather {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = const T&;
+    const T* table;
+    const std::int32_t* id;
+    const T& operator*() const { return table[*id]; }
+    Gather& operator++() {
+        ++id;
+        return *this;
+    }
+    Gather operator++(int) {
+        Gather before = *this;
+        ++id;
+        return before;
+    }
+    friend bool operator==(const Gather& a, const Gather& b) { return a.id == b.id; }
+};
+
+// 0, 1, 2, ... as a forward iterator.
+struct Count {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::uint32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::uint32_t*;
+    using reference = std::uint32_t;
+    std::uint32_t value;
+    std::uint32_t operator*() const { return value; }
+    Count& operator++() {
+        ++value;
+        return *this;
+    }
+    Count operator++(int) {
+        Count before = *this;
+        ++value;
+        return before;
+    }
+    friend bool operator==(const Count& a, const Count& b) { return a.value == b.value; }
+};
 
 CutStatus checkPlane(const Plane& plane) {
     if (!finite(plane.normal) || !std::isfinite(plane.distance)) return CutStatus::BadPlane;
@@ -80,8 +125,8 @@ void Cutter::split(const Plane& plane, CutWork& w) {
     const DVector3 n(plane.normal);
     const double d = plane.distance;
     w.positions.assign(mesh_.vertices.begin(), mesh_.vertices.end());
-    w.extraNormals.clear();
-    w.extraUvs.clear();
+    w.normals.assign(mesh_.normals.begin(), mesh_.normals.begin() + static_cast<std::ptrdiff_t>(vertexCount));
+    w.uvs.assign(mesh_.uvs.begin(), mesh_.uvs.begin() + static_cast<std::ptrdiff_t>(vertexCount));
     w.world.resize(vertexCount);
     w.distance.resize(vertexCount);
     for (std::size_t v = 0; v < vertexCount; ++v) {
@@ -116,7 +161,9 @@ void Cutter::split(const Plane& plane, CutWork& w) {
         const int count = int(positive[0]) + int(positive[1]) + int(positive[2]);
         if (count == 3 || count == 0) {
             std::vector<std::int32_t>& part = count == 3 ? w.posPart : w.negPart;
-            part.insert(part.end(), c, c + 3);
+            part.push_back(c[0]);
+            part.push_back(c[1]);
+            part.push_back(c[2]);
             continue;
         }
         // The lone vertex is the one alone on its side; the others follow it in the triangle's order.
@@ -159,8 +206,8 @@ std::int32_t Cutter::addPoint(CutWork& w, std::int32_t lone, std::int32_t other,
     }
     const auto id = static_cast<std::int32_t>(w.positions.size());
     w.positions.push_back(local);
-    w.extraNormals.push_back(mesh_.normals[lone]);
-    w.extraUvs.push_back(uv);
+    w.normals.push_back(mesh_.normals[lone]);
+    w.uvs.push_back(uv);
     return id;
 }
 
@@ -212,10 +259,10 @@ void Cutter::cap(const Plane& plane, CutWork& w) {
         const Vector3 p = w.positions[outline[k]];
         w.positions.push_back(p);
         w.positions.push_back(p);
-        w.extraNormals.push_back(-n);
-        w.extraNormals.push_back(n);
-        w.extraUvs.emplace_back(0.0f, 0.0f);
-        w.extraUvs.emplace_back(0.0f, 0.0f);
+        w.normals.push_back(-n);
+        w.normals.push_back(n);
+        w.uvs.emplace_back(0.0f, 0.0f);
+        w.uvs.emplace_back(0.0f, 0.0f);
     }
     const DVector3 p0 = at(w.positions.data(), outline[0]);
     for (std::size_t j = 1; j + 1 < m; ++j) {
@@ -235,24 +282,11 @@ void Cutter::cap(const Plane& plane, CutWork& w) {
 }
 
 void Cutter::gather(const CutWork& w, const std::vector<std::int32_t>& part, MeshArrays& piece) const {
-    const std::size_t count = part.size();
-    const auto vertexCount = static_cast<std::int32_t>(mesh_.vertices.size());
-    piece.vertices.resize(count);
-    piece.normals.resize(count);
-    piece.uvs.resize(count);
-    piece.indices.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t id = part[i];
-        piece.vertices[i] = w.positions[id];
-        if (id < vertexCount) {
-            piece.normals[i] = mesh_.normals[id];
-            piece.uvs[i] = mesh_.uvs[id];
-        } else {
-            piece.normals[i] = w.extraNormals[id - vertexCount];
-            piece.uvs[i] = w.extraUvs[id - vertexCount];
-        }
-        piece.indices[i] = static_cast<std::uint32_t>(i);
-    }
+    // assign() from forward iterators allocates once and copies straight in: no zero fill, no growth.
+    piece.vertices.assign(Gather<Vector3>{w.positions.data(), part.data()}, Gather<Vector3>{w.positions.data(), part.data() + part.size()});
+    piece.normals.assign(Gather<Vector3>{w.normals.data(), part.data()}, Gather<Vector3>{w.normals.data(), part.data() + part.size()});
+    piece.uvs.assign(Gather<Vector2>{w.uvs.data(), part.data()}, Gather<Vector2>{w.uvs.data(), part.data() + part.size()});
+    piece.indices.assign(Count{0}, Count{static_cast<std::uint32_t>(part.size())});
 }
 
 }  // namespace

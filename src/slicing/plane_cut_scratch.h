@@ -9,11 +9,11 @@
 #include "slicing/cut_reduction.h"
 
 // The lists of one call. A part is a list of vertex ids, three per triangle: ids below the mesh's
-// vertex count are its own vertices, the rest are points the cut made (extraNormals, extraUvs).
+// vertex count are its own vertices, the rest are points the cut made.
 struct CutWork {
     std::vector<Vector3> positions;      // the mesh's local positions, then the cut's own points
-    std::vector<Vector3> extraNormals;
-    std::vector<Vector2> extraUvs;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uvs;
     std::vector<Vector3> world;          // per mesh vertex, single precision
     std::vector<double> distance;        // per mesh vertex, signed, snapped to 0 within sqrt(delta)
     std::vector<std::int32_t> posPart, negPart;
