@@ -3,6 +3,8 @@
 #include "platform/core/engine.h"
 #include "scenes/ad_test_scene.h"
 #include "scenes/advertisement_utility_prefab.h"
+#include "scenes/autoplay.h"
+#include "scenes/song_scenes.h"
 
 GameDefinition cleaveGame() {
     GameDefinition game;
@@ -10,10 +12,14 @@ GameDefinition cleaveGame() {
     game.registerScenes = [](Engine& engine) {
         // The title screen is built out with the game's content; until then it is an empty scene.
         engine.registerScene("Title", [](Scene&) {});
+        registerSongScenes(engine);
         // Orvo: the advert test panel, reached only with --scene AdTest.
         engine.registerScene("AdTest", buildAdTestScene);
     };
     // Orvo: the advertising network serves the placements of the shipped settings.
-    game.setup = [](Engine& engine, const RunOptions&) { serveAdvertPlacements(engine); };
+    game.setup = [](Engine& engine, const RunOptions& options) {
+        serveAdvertPlacements(engine);
+        if (options.autoplay) engine.addModule<Autoplay>();
+    };
     return game;
 }

@@ -1,0 +1,44 @@
+// play_field.h: where things stand in a song scene, and the templates launched into it.
+//
+// The blade plane is z = 55. The camera looks along +z from z = 55 - (near clip + 1.2): the swipe maps
+// a screen point at a depth of near clip + 1.2 (LineRend1's `near`), which is then exactly the blade
+// plane, so a finger lands on the cube it is over. Cubes are 0.25 wide: the 4 x 4 lanes are 0.28
+// apart. The blade reaches 0.1 before and behind the plane, and the back wall's front face stands
+// where a missed cube's front meets it just as its centre reaches z = 54.65: it enters the wall in
+// the step it leaves the blade's reach at the latest, and before CubeController removes it.
+#pragma once
+#include "platform/core/math.h"
+#include "platform/core/prefab.h"
+
+class Object;
+class Scene;
+
+namespace PlayField {
+
+inline constexpr float kBladeZ = 55;
+inline constexpr float kCameraNearClip = 0.5f;
+inline constexpr float kSwipeDepth = 1.2f;   // LineRend1's `near`
+inline constexpr float kCameraZ = kBladeZ - (kCameraNearClip + kSwipeDepth);
+inline constexpr float kCameraFieldOfView = 60;
+inline constexpr float kGridCentreY = 14.91f;   // between the top and bottom rows of both grids
+inline constexpr float kCubeSize = 0.25f;
+inline constexpr float kBladeReach = 0.1f;      // half the blade's depth along z
+inline constexpr float kWallFrontZ = 54.65f - kCubeSize / 2;
+inline constexpr float kWallBackZ = 53.4f;
+
+// Templates: a music cube ("MusicCube", tag "Cube"), a flame marking its cell on the blade plane
+// ("Flame"), and the particle burst a blade touch sets off ("CutBurst").
+const Prefab& musicCube();
+const Prefab& flame();
+const Prefab& cutBurst();
+const Prefab& tutorialCube();   // the music cube in the tutorial's colours
+
+struct Blade {
+    Object& root;    // LineRend1's Cylinder: one unit long along x, scaled by the swipe
+    Object& touch;   // the child turned 90 degrees about z: "Beam", trigger, Cutter, Delete1, UICounter
+};
+// The camera, the light, the backdrop, the blade and the back wall ("Wall", with MissJudge).
+// `scoreCounter` is the object whose ScoreCounter the hit counter feeds; `comboText` the combo display.
+Blade buildPlayField(Scene& scene, Object* scoreCounter, Object* comboText);
+
+}  // namespace PlayField

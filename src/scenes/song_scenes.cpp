@@ -1,0 +1,146 @@
+#include "scenes/song_scenes.h"
+
+#include <map>
+
+#include "judgement/bgm.h"
+#include "judgement/clear_bar.h"
+#include "judgement/score_counter.h"
+#include "menus/read_scene.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/store/text_resources.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "scenes/fitted_canvas.h"
+#include "scenes/play_field.h"
+#include "scenes/song_ui.h"
+#include "slicing/line_rend1.h"
+#include "stage/chart_runners.h"
+#include "stage/chart_tables.h"
+#include "stage/csv_chart.h"
+#include "stage/csv_loader.h"
+
+int chartCubeCount(const SongScene& song, const std::filesystem::path& assetsRoot) {
+    switch (song.runner) {
+        case ChartRunner::Easy1: return static_cast<int>(chart(ChartId::E1).cellCount());
+        case ChartRunner::Normal1: return static_cast<int>(chart(ChartId::N1).cellCount());
+        case ChartRunner::Easy2Pair: return static_cast<int>(chart(ChartId::E2).cellCount());
+        case ChartRunner::Normal2: return static_cast<int>(chart(ChartId::N2).cellCount());
+        case ChartRunner::Hard2Pair: return static_cast<int>(chart(ChartId::H2).cellCount());
+        case ChartRunner::Csv: break;
+    }
+    const TextLoad text = TextResources(assetsRoot).load(song.chartFile);
+    if (!text.ok()) return 0;
+    // Rows fire in the order of their numbers; the first row holding the next number is the one.
+    const CsvChart parsed = parseCsvChart(text.text);
+    std::map<float, int> cellsOfNum;
+    for (const CsvRow& row : parsed.rows) cellsOfNum.emplace(row.num, row.cellCount());
+    int cubes = 0;
+    for (int n = 1;; ++n) {
+        const auto it = cellsOfNum.find(static_cast<float>(n));
+        if (it == cellsOfNum.end()) break;
+        cubes += it->second;
+    }
+    return cubes;
+}
+
+namespace {
+
+void addRunner(Object& holder, const SongScene& song) {
+    const Prefab& cube = PlayField::musicCube();
+    const Prefab& flame = PlayField::flame();
+    switch (song.runner) {
+        case ChartRunner::Easy1: {
+            Easy1& r = holder.add<Easy1>();
+            r.MusicCube = cube;
+            r.Flame = flame;
+            r.timeOut = song.timeOut;
+            break;
+        }
+        case ChartRunner::Normal1: {
+            Normal1& r = holder.add<Normal1>();
+            r.MusicCube = cube;
+            r.Flame = flame;
+            r.timeOut = song.timeOut;
+            break;
+        }
+        case ChartRunner::Easy2Pair: {
+            Easy2& r = holder.add<Easy2>();
+            r.MusicCube = cube;
+            r.timeOut = song.timeOut;
+            Easy2Flame& f = holder.add<Easy2Flame>();
+            f.Flame = flame;
+            f.timeOut = song.timeOut;
+            break;
+        }
+        case ChartRunner::Normal2: {
+            Normal2& r = holder.add<Normal2>();
+            r.MusicCube = cube;
+            r.Flame = flame;
+            r.timeOut = song.timeOut;
+            break;
+        }
+        case ChartRunner::Hard2Pair: {
+            Hard2& r = holder.add<Hard2>();
+            r.MusicCube = cube;
+            r.timeOut = song.timeOut;
+            Hard2Flame& f = holder.add<Hard2Flame>();
+            f.Flame = flame;
+            f.timeOut = song.timeOut;
+            break;
+        }
+        case ChartRunner::Csv: {
+            CSVLoader& r = holder.add<CSVLoader>();
+            r.MusicCube = cube;
+            r.Flame = flame;
+            r.FilePass = std::string(song.chartFile);
+            r.TimeOut = song.timeOut;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void buildSongScene(Scene& scene, const SongScene& song) {
+    Engine& engine = scene.engine();
+    scene.createObject("SceneReader").add<ReadScene>();
+
+    FittedCanvas canvas = buildFittedCanvas(scene, "Canvas");
+    SongUi ui = buildSongUi(scene, canvas.safeArea, song);
+
+    Object& score = scene.createObject("ScoreCounter");
+    ScoreCounter& counter = score.add<ScoreCounter>();
+    counter.ScoreText = ui.scoreText.ref();
+    counter.ComboText = ui.comboText.ref();
+
+    PlayField::Blade blade = PlayField::buildPlayField(scene, &score, &ui.comboText);
+
+    LineRend1& swipe = canvas.canvas.add<LineRend1>();
+    swipe.Cylinder = blade.root.ref();
+    swipe.Col = blade.touch.ref();
+    swipe.near = PlayField::kSwipeDepth;
+
+    Object& gauge = ui.gauge;
+    Slider& slider = *gauge.get<Slider>();
+    slider.setMinValue(0);
+    slider.setMaxValue(static_cast<float>(chartCubeCount(song, engine.config().assetsRoot)));
+    ClearBar& bar = gauge.add<ClearBar>();
+    bar.slider = Ref<Slider>(&slider);
+    bar.fill = Ref<Image>(ui.gaugeFill.get<Image>());
+    bar.judge = ui.judge.ref();
+
+    Object& music = scene.createObject("StageMusic");
+    music.add<AudioSource>();
+    BGM& bgm = music.add<BGM>();
+    bgm.sound = AudioClip::load(std::string(song.music));
+    bgm.timeOut = song.musicDelay;
+
+    addRunner(scene.createObject("ChartRunner"), song);
+    buildPauseUi(scene, canvas.safeArea, ui);
+}
+
+void registerSongScenes(Engine& engine) {
+    for (const SongScene& song : songScenes())
+        engine.registerScene(std::string(song.scene), [song](Scene& scene) { buildSongScene(scene, song); });
+}

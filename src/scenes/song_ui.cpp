@@ -1,0 +1,47 @@
+#include "scenes/song_ui.h"
+
+#include "platform/core/scene.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "scenes/judge_banner.h"
+#include "scenes/ui_kit.h"
+
+namespace {
+constexpr Color32 kWhite{255, 255, 255, 255};
+constexpr Color32 kDim{180, 190, 220, 255};
+constexpr Color32 kGaugeBack{30, 34, 64, 220};
+}  // namespace
+
+SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song) {
+    Object& header = uiRect(scene, safeArea, "Header", at(Vector2(0.5f, 1), Vector2(0, -150), Vector2(1080, 300)));
+    uiText(scene, header, "SongTitle", at(Vector2(0, 1), Vector2(300, -60), Vector2(540, 60)), std::string(song.title),
+           38, kDim, TextAlignment::MiddleLeft);
+    uiText(scene, header, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -115), Vector2(540, 50)), "SCORE", 34, kDim,
+           TextAlignment::MiddleLeft);
+    Object& score = uiText(scene, header, "ScoreText", at(Vector2(0, 1), Vector2(300, -180), Vector2(540, 90)), "0", 80,
+                           kWhite, TextAlignment::MiddleLeft);
+
+    Object& gauge = uiImage(scene, header, "ClearGauge", at(Vector2(0.5f, 0), Vector2(0, 40), Vector2(960, 40)), nullptr,
+                            kGaugeBack);
+    Slider& slider = gauge.add<Slider>();
+    Object& fill = uiImage(scene, gauge, "GaugeFill", stretch(Vector2(0, 0), Vector2(0, 1)), nullptr, kWhite);
+    slider.setFill(fill.get<Image>());
+    // The clear line at 70 %.
+    uiImage(scene, gauge, "ClearMark", UiPlace{Vector2(0.7f, 0), Vector2(0.7f, 1), Vector2(0, 0), Vector2(6, 16)},
+            nullptr, Color32{255, 220, 90, 255});
+
+    Object& combo = uiText(scene, safeArea, "ComboText", at(Vector2(0.5f, 0.78f), Vector2(0, 0), Vector2(600, 150)), "0",
+                           130, Color32{255, 230, 120, 255});
+    uiText(scene, combo, "ComboLabel", at(Vector2(0.5f, 0), Vector2(0, -20), Vector2(400, 50)), "COMBO", 40, kDim);
+
+    Object& judge = uiImage(scene, safeArea, "Judge", at(Vector2(0.5f, 0.62f), Vector2(0, 0), Vector2(900, 220)), nullptr,
+                            Color32{10, 12, 30, 200});
+    uiText(scene, judge, "JudgeText", stretch(Vector2(0, 0), Vector2(1, 1)), "CLEAR!", 120, kWhite)
+        .add<JudgeBanner>();
+    return SongUi{score, combo, gauge, fill, judge};
+}
+
+void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&) {
+    uiButton(scene, safeArea, "PauseButton", at(Vector2(1, 1), Vector2(-100, -100), Vector2(130, 130)), nullptr, "II",
+             60, kWhite);
+}

@@ -1,0 +1,21 @@
+// song_ui.h: the song screen's UI: score, combo, the clear gauge, the judgement banner, and the pause
+// button with its panel and resume countdown. Everything stays clear of the banner strip at the bottom
+// and the pause button sits in a top corner, away from the swipe area.
+#pragma once
+#include "scenes/song_table.h"
+
+class Object;
+class Scene;
+
+struct SongUi {
+    Object& scoreText;   // Text: the score
+    Object& comboText;   // Text: the combo, shown from 10
+    Object& gauge;       // Slider (ClearBar goes beside it)
+    Object& gaugeFill;   // Image: the slider's fill
+    Object& judge;       // the judgement banner, hidden until the last seconds
+};
+
+SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song);
+// "PauseButton" with PauseManager, the pause panel ("ResumeButton", "ExitButton", "TutorialButton")
+// and the resume countdown.
+void buildPauseUi(Scene& scene, Object& safeArea, const SongUi& ui);
