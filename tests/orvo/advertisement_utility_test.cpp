@@ -233,3 +233,36 @@ TEST(AdvertisementUtility, AServiceFromAnEngineThatHasShutDownReadsAsAbsent) {
     next.t.frames(60 * 7);
     EXPECT_TRUE(cap.log().empty());
 }
+
+TEST(AdvertisementUtility, CallbacksDueAfterTheServiceIsGoneAreDropped) {
+    AdEngine e;
+    e.t.scene("Service", serviceScene());
+    Capture cap;
+    e.t.start("Service");
+    e.t.frames(2);   // the banner's load is under way and its routine waits
+    auto service = SingletonComponent<AdvertisementUtility>::Instance();
+    std::weak_ptr<AdvertisementBanner> banner = service->orvoBanner;
+    e.t.engine.scene().remove(service->object());
+    e.t.frames(120);   // the load completes, with no banner left to hear it
+    EXPECT_TRUE(banner.expired());
+    EXPECT_TRUE(adLines(cap).empty());
+    EXPECT_TRUE(e.net.bannerLoaded());
+    Ad::ShowBanner();   // no service: nothing
+    EXPECT_TRUE(adLines(cap).empty());
+}
+
+TEST(AdvertisementUtility, AnEngineShutDownWithAdvertsUnderWayLeavesNothingBehind) {
+    std::weak_ptr<AdvertisementBanner> banner;
+    {
+        AdEngine e;
+        e.t.scene("Service", serviceScene());
+        e.t.start("Service");
+        e.t.frames(61);
+        Ad::ShowRewardedVideo(0, [] { ADD_FAILURE() << "no outcome after shutdown"; }, nullptr, nullptr);
+        Ad::ShowInterstitial(0);   // waits its turn
+        e.t.frames(1);
+        banner = SingletonComponent<AdvertisementUtility>::Instance()->orvoBanner;
+        EXPECT_EQ(e.net.listenerCount(), 2u);
+    }
+    EXPECT_TRUE(banner.expired());
+}

@@ -274,3 +274,15 @@ TEST(AnalyticsService, ValueTextIsTheGeneralFormatWithSevenDigits) {
     };
     for (const Case& c : cases) EXPECT_EQ(AnalyticsService::valueText(c.value), c.text);
 }
+
+TEST(AnalyticsService, AMinuteOfTheRunsClockIsAMinuteWhateverTheTicks) {
+    Service s("ticks");
+    for (int i = 0; i < 100; ++i) {
+        s.now = (7 + i) / 60.0;   // one event a frame at 60 Hz, from tick 7 on
+        ASSERT_EQ(s.service->customEvent("E"), AnalyticsResult::Ok);
+    }
+    s.now = (7 + 3600 - 1) / 60.0;
+    EXPECT_EQ(s.service->customEvent("E"), AnalyticsResult::TooManyRequests);
+    s.now = (7 + 3600) / 60.0;   // the first is 3600 ticks old
+    EXPECT_EQ(s.service->customEvent("E"), AnalyticsResult::Ok);
+}

@@ -429,9 +429,11 @@ AnalyticsResult AnalyticsService::handle(std::string_view name, const AnalyticsP
     return AnalyticsResult::Ok;
 }
 
-// An event exactly a window old no longer counts.
+// An event exactly a window old no longer counts. The run's clock is whole ticks divided by the tick
+// rate, so "exactly 60 s" can come out a hair short in floating point; the slack absorbs that.
 bool AnalyticsService::rateLimited(double t) {
-    while (recentCount_ > 0 && t - recent_[recentStart_] >= kWindowSeconds) {
+    constexpr double slack = 1e-9;
+    while (recentCount_ > 0 && t - recent_[recentStart_] >= kWindowSeconds - slack) {
         recentStart_ = (recentStart_ + 1) % recent_.size();
         --recentCount_;
     }
