@@ -21,16 +21,18 @@ public:
     template <class Visit>
     void visitThenInsert(const DVector3& p, std::int32_t value, Visit&& visit);
 
-private:
-    struct Cell {
-        std::int32_t x = 0, y = 0, z = 0;
-        std::int32_t head = -1;   // first entry of the cell's chain, or one of the two marks below
-    };
-    static constexpr std::int32_t free = -1;    // no cell in this slot: a probe ends here
-    static constexpr std::int32_t empty = -2;   // a cell without entries yet
-    static std::int32_t cellOf(double scaled);
     // The cell of coordinate s (in cell units) and the cells that the reach r around it touches.
     static void axis(double s, double r, std::int32_t& cell, std::int32_t& lo, std::int32_t& hi);
+
+private:
+    // A slot holds a cell only while its stamp is the grid's current one, so emptying the grid is
+    // a new stamp rather than a sweep over the table.
+    struct Cell {
+        std::int32_t x = 0, y = 0, z = 0;
+        std::int32_t head = -1;      // first entry of the cell's chain; -1: none yet
+        std::uint32_t stamp = 0;
+    };
+    static std::int32_t cellOf(double scaled);
     std::size_t slotOf(std::int32_t x, std::int32_t y, std::int32_t z) const;
     void grow();
     std::size_t findOrAdd(std::int32_t x, std::int32_t y, std::int32_t z);
@@ -39,8 +41,10 @@ private:
     void visitCell(std::int32_t x, std::int32_t y, std::int32_t z, Visit& visit) const;
 
     std::vector<Cell> cells_;
-    std::vector<std::int32_t> next_;
+    std::vector<std::int32_t> next_;     // sized ahead; the first `entries_` are in use
     std::vector<std::int32_t> values_;
+    std::size_t entries_ = 0;
+    std::uint32_t stamp_ = 0;
     std::size_t mask_ = 0;
     std::size_t used_ = 0;
     int shift_ = 60;
@@ -69,7 +73,7 @@ template <class Visit>
 void CutGrid::visitCell(std::int32_t x, std::int32_t y, std::int32_t z, Visit& visit) const {
     for (std::size_t s = slotOf(x, y, z);; s = (s + 1) & mask_) {
         const Cell& c = cells_[s];
-        if (c.head == free) return;
+        if (c.stamp != stamp_) return;
         if (c.x == x && c.y == y && c.z == z) {
             for (std::int32_t e = c.head; e >= 0; e = next_[e]) visit(values_[e]);
             return;
@@ -126,4 +130,38 @@ void CutGrid::visitThenInsert(const DVector3& p, std::int32_t value, Visit&& vis
     const std::size_t slot = findOrAdd(x, y, z);
     for (std::int32_t e = cells_[slot].head; e >= 0; e = next_[e]) visit(values_[e]);
     link(slot, value);
+}
+
+inline std::size_t CutGrid::findOrAdd(std::int32_t x, std::int32_t y, std::int32_t z) {
+    if (2 * (used_ + 1) > mask_ + 1) grow();
+    for (std::size_t s = slotOf(x, y, z);; s = (s + 1) & mask_) {
+        Cell& c = cells_[s];
+        if (c.stamp != stamp_) {
+            c.x = x;
+            c.y = y;
+            c.z = z;
+            c.head = -1;
+            c.stamp = stamp_;
+            ++used_;
+            return s;
+        }
+        if (c.x == x && c.y == y && c.z == z) return s;
+    }
+}
+
+inline void CutGrid::link(std::size_t slot, std::int32_t value) {
+    if (entries_ == values_.size()) {
+        values_.resize(2 * entries_ + 16);
+        next_.resize(2 * entries_ + 16);
+    }
+    Cell& c = cells_[slot];
+    next_[entries_] = c.head;
+    values_[entries_] = value;
+    c.head = static_cast<std::int32_t>(entries_++);
+}
+
+inline void CutGrid::insert(const DVector3& p, std::int32_t value) {
+    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) return;
+    const std::int32_t x = cellOf(p.x * invCell_), y = cellOf(p.y * invCell_), z = cellOf(p.z * invCell_);
+    link(findOrAdd(x, y, z), value);
 }

@@ -16,6 +16,17 @@ constexpr std::size_t none = static_cast<std::size_t>(-1);
 inline DVector3 at(const Vector3* pos, std::int32_t id) { return DVector3(pos[id]); }
 inline bool close(const DVector3& a, const DVector3& b) { return (a - b).sqrMagnitude() < cutDelta; }
 
+// close() for two stored points, with a cheap rejection first: points within sqrt(delta) differ by less
+// than 3.2e-5 in every coordinate, and a float difference is off by far less than the gap to 1e-4.
+inline bool closeIds(const Vector3* pos, std::int32_t a, std::int32_t b) {
+    if (a == b) return true;
+    const Vector3& p = pos[a];
+    const Vector3& q = pos[b];
+    const float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+    if (dx > 1e-4f || dx < -1e-4f || dy > 1e-4f || dy < -1e-4f || dz > 1e-4f || dz < -1e-4f) return false;
+    return close(DVector3(p), DVector3(q));
+}
+
 }  // namespace
 
 int removeInteriorEdges(const Vector3* pos, OutlineIds& edges, OutlineScratch& s, std::size_t smallSetSize) {
@@ -29,14 +40,12 @@ int removeInteriorEdges(const Vector3* pos, OutlineIds& edges, OutlineScratch& s
     int count = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (!s.alive[i]) continue;
-        const DVector3 a = at(pos, edges[2 * i]), b = at(pos, edges[2 * i + 1]);
+        const std::int32_t a = edges[2 * i], b = edges[2 * i + 1];
         // Edge o is edge i reversed: its end meets i's start and its start meets i's end.
-        auto reversed = [&](std::size_t o) {
-            return close(at(pos, edges[2 * o + 1]), a) && close(at(pos, edges[2 * o]), b);
-        };
+        auto reversed = [&](std::size_t o) { return closeIds(pos, edges[2 * o + 1], a) && closeIds(pos, edges[2 * o], b); };
         std::size_t found = none;
         if (useGrid) {
-            s.grid.forNear(b, [&](std::int32_t v) {
+            s.grid.forNear(at(pos, b), [&](std::int32_t v) {
                 const auto o = static_cast<std::size_t>(v);
                 if (o > i && o < found && s.alive[o] && reversed(o)) found = o;
             });
@@ -101,9 +110,11 @@ void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScra
             }
             return s.dir[k];
         };
+        const std::int32_t ia = s.segA[i], ib = s.segB[i];
         auto partner = [&](std::size_t k) {
-            const DVector3 pj = at(pos, s.segA[k]), pj1 = at(pos, s.segB[k]);
-            if (!(close(pi, pj) || close(pi, pj1) || close(pi1, pj) || close(pi1, pj1))) return false;
+            const std::int32_t ka = s.segA[k], kb = s.segB[k];
+            if (!(closeIds(pos, ia, ka) || closeIds(pos, ia, kb) || closeIds(pos, ib, ka) || closeIds(pos, ib, kb))) return false;
+            const DVector3 pj = at(pos, ka), pj1 = at(pos, kb);
             // Clearly apart in direction (the cosine squared below 1 - 1e-6, far outside the
             // tolerance whatever the rounding): no need for the exact test and its normalisations.
             const DVector3 dk = pj - pj1;
@@ -169,10 +180,10 @@ void removeClosePoints(const Vector3* pos, OutlineIds& points, OutlineScratch& s
         const DVector3 p = at(pos, points[k]);
         bool duplicate = false;
         if (useGrid) {
-            s.grid.forNear(p, [&](std::int32_t id) { duplicate = duplicate || close(at(pos, id), p); });
+            s.grid.forNear(p, [&](std::int32_t id) { duplicate = duplicate || closeIds(pos, id, points[k]); });
         } else {
             for (const std::int32_t id : s.kept)
-                if (close(at(pos, id), p)) {
+                if (closeIds(pos, id, points[k])) {
                     duplicate = true;
                     break;
                 }
@@ -203,7 +214,7 @@ void removeClosePointsSkipping(const Vector3* pos, OutlineIds& points, OutlineSc
                     skip = false;
                     continue;
                 }
-                if (close(pi, at(pos, points[k]))) {
+                if (closeIds(pos, points[i], points[k])) {
                     s.alive[k] = 0;
                     skip = true;
                 }
@@ -213,7 +224,7 @@ void removeClosePointsSkipping(const Vector3* pos, OutlineIds& points, OutlineSc
         s.candidates.clear();
         s.grid.forNear(pi, [&](std::int32_t v) {
             const auto k = static_cast<std::size_t>(v);
-            if (k > i && s.alive[k] && close(pi, at(pos, points[k]))) s.candidates.push_back(v);
+            if (k > i && s.alive[k] && closeIds(pos, points[i], points[k])) s.candidates.push_back(v);
         });
         std::sort(s.candidates.begin(), s.candidates.end());
         // The point after each removed one is passed over: only a candidate matters, and only if it is

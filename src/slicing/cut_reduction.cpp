@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "slicing/cut_delta.h"
 
 namespace {
 
 // Facings within the parallelism tolerance (a dot product above 1 - delta) are less than
-// sqrt(2 * delta) = 4.5e-5 apart; the reach leaves room for the rough facing's rounding, and cells 64
-// times wider than the reach keep most lookups to one cell.
-constexpr double facingCell = 1.0 / 128;
-constexpr double facingReach = 1.0 / 8192;
+// sqrt(2 * delta) = 4.5e-5 apart; the reach (6.1e-5) leaves room for the rough facing's error (below
+// 1e-6), and cells 256 times wider than the reach keep nearly every lookup to one cell.
+constexpr double facingCell = 1.0 / 64;
+constexpr double facingReach = 1.0 / 16384;
 // Below this squared sine of its corner a triangle's facing is too sensitive to rounding for the grid.
 constexpr double thinSine2 = 1e-16;
 
@@ -46,12 +47,31 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
     const bool useGrid = count > smallSetSize;
     if (useGrid) {
         // The rough facing comes from the unnormalised edges; it lies within 1e-7 of the exact one for
-        // any triangle that is not thinner than the limit, so the grid finds every partner. One pass:
-        // each triangle meets the earlier ones near it, then joins them.
+        // any triangle that is not thinner than the limit, so the grid finds every partner.
+        //
+        // First a cheap census: every triangle counts itself in a small table under each cell its reach
+        // touches. Two triangles within reach of each other share a cell (the later one's own), so a
+        // triangle whose cells all hold a count of 1 has no partner and stays out of the grid.
         s.roughFacing.resize(count);
+        s.roughBucket.resize(count);
         s.special.clear();
         s.nearPairs.clear();
-        s.facingGrid.reset(count, facingCell, facingReach);
+        std::size_t buckets = 1024;
+        int bits = 10;
+        while (buckets < 16 * count) {
+            buckets *= 2;
+            ++bits;
+        }
+        s.census.resize(buckets);
+        std::memset(s.census.data(), 0, buckets);
+        const double inv = 1 / facingCell, reach = facingReach / facingCell;
+        auto bucketOf = [&](std::int32_t x, std::int32_t y, std::int32_t z) {
+            std::uint64_t h = static_cast<std::uint32_t>(x);
+            h = (h << 32 | static_cast<std::uint32_t>(y)) * 0x9E3779B97F4A7C15ull;
+            h = (h ^ static_cast<std::uint32_t>(z)) * 0xC2B2AE3D27D4EB4Full;
+            return static_cast<std::uint32_t>(h >> (64 - bits));
+        };
+        constexpr std::uint32_t several = 0xFFFFFFFF;   // reach spans cells: always looked at closely
         for (std::size_t t = 0; t < count; ++t) {
             const DVector3 v0 = at(pos, tri[3 * t]), v1 = at(pos, tri[3 * t + 1]), v2 = at(pos, tri[3 * t + 2]);
             const DVector3 a = v1 - v0, b = v2 - v1;
@@ -59,11 +79,37 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
             const double c2 = c.sqrMagnitude();
             if (!(c2 >= thinSine2 * (a.sqrMagnitude() * b.sqrMagnitude())) || !std::isfinite(c2) || c2 == 0) {
                 s.special.push_back(static_cast<std::int32_t>(t));
+                s.roughBucket[t] = several;
                 continue;
             }
             const DVector3 rough = c / std::sqrt(c2);
+            s.roughFacing[t] = rough;
+            std::int32_t x, x0, x1, y, y0, y1, z, z0, z1;
+            CutGrid::axis(rough.x * inv, reach, x, x0, x1);
+            CutGrid::axis(rough.y * inv, reach, y, y0, y1);
+            CutGrid::axis(rough.z * inv, reach, z, z0, z1);
+            if (x0 == x1 && y0 == y1 && z0 == z1) {
+                const std::uint32_t bucket = bucketOf(x, y, z);
+                s.roughBucket[t] = bucket;
+                if (s.census[bucket] < 2) ++s.census[bucket];
+                continue;
+            }
+            s.roughBucket[t] = several;
+            for (std::int32_t cx = x0; cx <= x1; ++cx)
+                for (std::int32_t cy = y0; cy <= y1; ++cy)
+                    for (std::int32_t cz = z0; cz <= z1; ++cz) {
+                        const std::uint32_t bucket = bucketOf(cx, cy, cz);
+                        if (s.census[bucket] < 2) ++s.census[bucket];
+                    }
+        }
+        // One pass over the crowded ones: each meets the earlier ones near it, then joins them.
+        s.facingGrid.reset(count, facingCell, facingReach);
+        for (std::size_t t = 0; t < count; ++t) {
+            const std::uint32_t bucket = s.roughBucket[t];
+            if (bucket != several && s.census[bucket] < 2) continue;
+            if (bucket == several && !s.special.empty() && std::binary_search(s.special.begin(), s.special.end(), static_cast<std::int32_t>(t))) continue;
             const auto later = static_cast<std::int32_t>(t);
-            s.facingGrid.visitThenInsert(rough, later, [&](std::int32_t earlier) { s.nearPairs.emplace_back(earlier, later); });
+            s.facingGrid.visitThenInsert(s.roughFacing[t], later, [&](std::int32_t earlier) { s.nearPairs.emplace_back(earlier, later); });
         }
         std::sort(s.nearPairs.begin(), s.nearPairs.end());
     }

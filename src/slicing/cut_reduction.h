@@ -15,6 +15,8 @@ struct ReductionScratch {
     std::vector<DVector3> facing;        // exact facing per triangle, computed on demand
     std::vector<char> facingKnown;
     std::vector<DVector3> roughFacing;   // for the grid only
+    std::vector<std::uint32_t> roughBucket;
+    std::vector<std::uint8_t> census;    // triangles per bucket of cells, up to 2
     std::vector<char> alive;
     std::vector<std::int32_t> special;   // triangles too thin for the grid: compared with all
     std::vector<std::pair<std::int32_t, std::int32_t>> nearPairs;   // (earlier, later) near in the grid

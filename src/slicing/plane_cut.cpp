@@ -1,6 +1,7 @@
 #include "slicing/plane_cut.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iterator>
 
@@ -303,10 +304,14 @@ CutStatus checkCutInput(const MeshArrays& mesh, const CutPose& pose, const Plane
     if (vertexCount >= largestMesh || mesh.indices.size() >= largestMesh) return CutStatus::BadMesh;
     if (mesh.normals.size() < vertexCount || mesh.uvs.size() < vertexCount) return CutStatus::BadMesh;
     if (mesh.indices.size() % 3 != 0) return CutStatus::BadMesh;
-    for (const std::uint32_t i : mesh.indices)
-        if (i >= vertexCount) return CutStatus::BadMesh;
+    // Written as whole-array reductions without early exits, which the compiler can vectorise.
+    std::uint32_t largest = 0;
+    for (const std::uint32_t i : mesh.indices) largest = std::max(largest, i);
+    if (!mesh.indices.empty() && largest >= vertexCount) return CutStatus::BadMesh;
+    bool allFinite = true;
     for (const Vector3& v : mesh.vertices)
-        if (!finite(v)) return CutStatus::BadMesh;
+        allFinite &= std::abs(v.x) <= FLT_MAX && std::abs(v.y) <= FLT_MAX && std::abs(v.z) <= FLT_MAX;
+    if (!allFinite) return CutStatus::BadMesh;
     return CutStatus::Cut;
 }
 
