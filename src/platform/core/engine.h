@@ -73,6 +73,7 @@ public:
     std::uint64_t totalFrames() const { return totalFrames_; }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    bool shuttingDown() const { return shuttingDown_; }   // the destructor is removing everything
 
     // Time
     float deltaTime() const;                 // 0.02 in a fixed step, else the scaled frame time
