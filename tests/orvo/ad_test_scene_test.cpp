@@ -152,10 +152,11 @@ TEST(AdTestScene, TheRunsEventIsStoredWithItsTypedParameter) {
     const RunResult run = runAdTest("stored", "2 click EventButton\n3 click EventButton\n", {}, 4);
     ASSERT_EQ(run.status, 0);
     const auto rows = query(run.data / analyticsFileName,
-                            "SELECT id, name, params, json_type(params, '$.EvantName'), run_seconds > 1.9 "
+                            "SELECT id, name, params, json_type(params, '$.EvantName'), run_seconds > 1.9, "
+                            "time GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]Z' "
                             "FROM events ORDER BY id");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "CustomEventName", "{\"EvantName\":\"Value\"}", "text", "1"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "CustomEventName", "{\"EvantName\":\"Value\"}", "text", "1", "1"}));
     EXPECT_EQ(rows[1][0], "2");
 }
 

@@ -266,3 +266,18 @@ TEST(AdvertisementUtility, AnEngineShutDownWithAdvertsUnderWayLeavesNothingBehin
     }
     EXPECT_TRUE(banner.expired());
 }
+
+TEST(AdvertisementUtility, AnAdvertRunsOnTheRunsClockWhileTheGameIsPaused) {
+    AdEngine e;
+    e.t.scene("Service", serviceScene());
+    e.t.start("Service");
+    e.t.frames(61);
+    e.t.engine.setTimeScale(0);
+    Capture cap;
+    std::vector<std::string> heard;
+    Ad::ShowRewardedVideo(0, [&] { heard.push_back("finished"); }, nullptr, nullptr);
+    const int frames = e.t.framesUntil([&] { return !heard.empty(); }, 60 * 10);
+    EXPECT_GE(frames, 300);   // the five-second countdown, paused game or not
+    EXPECT_LE(frames, 302);
+    EXPECT_EQ(adLines(cap).back(), "<Ad> rewardedVideo : Video Finished");
+}

@@ -26,6 +26,8 @@ struct CountAllocations {
 
 }  // namespace
 
+// Under AddressSanitizer the sanitizer owns the heap (and every form of new): the count is left out.
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t size) {
     if (counting) ++allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -38,8 +40,12 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 TEST(IdleAllocation, WaitingBannerRoutinesAndNetworkTimersAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+#endif
     for (const AdsMode mode : {AdsMode::Finish, AdsMode::Never}) {
         TestEngine t;
         auto& net = t.engine.addModule<SimulatedAdNetwork>(mode, [&t] { return t.engine.realTime(); });
