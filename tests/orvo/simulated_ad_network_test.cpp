@@ -139,7 +139,7 @@ TEST(SimulatedAdNetwork, EachModeEndsAFullScreenAdvertItsOwnWay) {
     for (const Case& c : cases) {
         ListenedNetwork m(c.mode);
         m.advance(1);
-        if (c.mode == AdsMode::Never) EXPECT_FALSE(m.net.isReady("video"));
+        EXPECT_EQ(m.net.isReady("video"), c.mode != AdsMode::Never) << toString(c.mode);
         m.journal.clear();
         m.net.show("video");
         bool seen = false;
