@@ -111,7 +111,7 @@ void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScra
             return s.dir[k];
         };
         const std::int32_t ia = s.segA[i], ib = s.segB[i];
-        auto partner = [&](std::size_t k) {
+        auto partner = [&](std::size_t k) __attribute__((always_inline)) {
             const std::int32_t ka = s.segA[k], kb = s.segB[k];
             if (!(closeIds(pos, ia, ka) || closeIds(pos, ia, kb) || closeIds(pos, ib, ka) || closeIds(pos, ib, kb))) return false;
             const DVector3 pj = at(pos, ka), pj1 = at(pos, kb);

@@ -1,6 +1,6 @@
 // dvector3.h: the double-precision 3-vector of the plane cut.
 // Values enter by widening a float vector and leave by narrowing; every operation yields a new vector.
-// Sums run left to right and nothing is guarded: the zero vector normalises to NaN, by design.
+// Sums run left to right and nothing is guarded: the zero vector normalises to NaN, on purpose.
 #pragma once
 #include <cmath>
 #include <string>

@@ -57,6 +57,9 @@ struct PlaneCutState {
 
 // Cuts `mesh`, standing at `pose`, by the world plane n.p + d = 0 (n = plane.normal, d = plane.distance).
 // Bad input changes nothing: no pieces, the flags untouched, and the status says what was wrong.
+// A vertex within sqrt(delta) of the plane counts as on it (not positive), and a plane with no vertex
+// below it gives the whole mesh to the positive piece, uncapped, like a plane that misses. An outline
+// whose fan order never settles gets no cap; as a reduction set it fails (retry, or give up).
 PlaneCutResult cutMeshByPlane(const MeshArrays& mesh, const CutPose& pose, const Plane& plane, PlaneCutState& state);
 
 // The input checks of cutMeshByPlane on their own (CutStatus::Cut when the input is good).

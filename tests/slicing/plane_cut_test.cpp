@@ -91,7 +91,7 @@ TEST(PlaneCutBox, XZeroGivesTheWholeFaceFourReducedHalfFacesAndATwoTriangleCap) 
     }
 }
 
-TEST(PlaneCutTriangle, SplitsTheDesignExampleExactlyAndAddsNoCap) {
+TEST(PlaneCutTriangle, SplitsTheWorkedExampleExactlyAndAddsNoCap) {
     MeshArrays mesh;
     mesh.vertices = {{-1, 0, 0}, {1, 0, 0}, {1, 2, 0}};
     mesh.uvs = {{0, 0}, {1, 0}, {1, 1}};

@@ -1,5 +1,5 @@
-// reference_cut.h: the plane cut written out plainly, step by step and list by list as the game's
-// design gives it (with the project's mends), slow on purpose. The tests hold the fast cut to it.
+// reference_cut.h: the plane cut written out plainly, step by step and list by list, with its insertions
+// at the front and its rescans, slow on purpose. The tests hold the fast cut to it.
 #pragma once
 #include <vector>
 
