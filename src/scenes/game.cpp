@@ -4,14 +4,14 @@
 #include "scenes/ad_test_scene.h"
 #include "scenes/advertisement_utility_prefab.h"
 #include "scenes/autoplay.h"
+#include "scenes/menu_scenes.h"
 #include "scenes/song_scenes.h"
 
 GameDefinition cleaveGame() {
     GameDefinition game;
     game.firstScene = "Title";
     game.registerScenes = [](Engine& engine) {
-        // The title screen is built out with the game's content; until then it is an empty scene.
-        engine.registerScene("Title", [](Scene&) {});
+        registerMenuScenes(engine);
         registerSongScenes(engine);
         // Orvo: the advert test panel, reached only with --scene AdTest.
         engine.registerScene("AdTest", buildAdTestScene);

@@ -3,7 +3,14 @@
 #include "platform/core/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "menus/button_binding.h"
+#include "menus/button_controller.h"
+#include "menus/count_down.h"
+#include "menus/pause_manager.h"
+#include "platform/ui/button.h"
+#include "scenes/art/ui_style.h"
 #include "scenes/judge_banner.h"
+#include "scenes/look.h"
 #include "scenes/ui_kit.h"
 
 namespace {
@@ -42,6 +49,35 @@ SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song) {
 }
 
 void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&) {
-    uiButton(scene, safeArea, "PauseButton", at(Vector2(1, 1), Vector2(-100, -100), Vector2(130, 130)), nullptr, "II",
-             60, kWhite);
+    using namespace UiStyle;
+    Object& pauseButton = uiButton(scene, safeArea, "PauseButton", at(Vector2(1, 1), Vector2(-100, -100), Vector2(130, 130)),
+                                   Look::pauseButton(), "", 0, kTextPrimary);
+    PauseManager& pause = pauseButton.add<PauseManager>();
+    bindClick(*pauseButton.get<Button>(), pause, &PauseManager::OnPauseButtonClicked);
+
+    // The pause panel: resume (the same handler: it starts the countdown), back to the stages, the tutorial.
+    Object& panel = uiImage(scene, safeArea, "PausePanel", stretch(Vector2(0, 0), Vector2(1, 1)), nullptr, kShade);
+    Object& box = uiImage(scene, panel, "PauseBox", at(Vector2(0.5f, 0.5f), Vector2(0, 60), Vector2(820, 900)),
+                          Look::panel());
+    uiText(scene, box, "PausedHeading", at(Vector2(0.5f, 1), Vector2(0, -110), Vector2(700, 110)), "PAUSED",
+           kTitleFontSize, kTextPrimary);
+    Object& resume = uiButton(scene, box, "ResumeButton", at(Vector2(0.5f, 0.62f), Vector2(0, 0), kButtonSize),
+                              Look::primaryButton(), "RESUME", kButtonFontSize, kTextPrimary);
+    bindClick(*resume.get<Button>(), pause, &PauseManager::OnPauseButtonClicked);
+    Object& exit = uiButton(scene, box, "ExitButton", at(Vector2(0.5f, 0.38f), Vector2(0, 0), kSmallButtonSize),
+                            Look::secondaryButton(), "STAGES", kSmallButtonFontSize, kTextPrimary);
+    bindClick(*exit.get<Button>(), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+    Object& tutorial = uiButton(scene, box, "TutorialButton", at(Vector2(0.5f, 0.2f), Vector2(0, 0), kSmallButtonSize),
+                                Look::secondaryButton(), "HOW TO PLAY", kSmallButtonFontSize, kTextPrimary);
+    bindClick(*tutorial.get<Button>(), tutorial.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
+
+    Object& countText = uiText(scene, safeArea, "CountText", at(Vector2(0.5f, 0.6f), Vector2(0, 0), Vector2(600, 400)),
+                               "3", kCountdownFontSize, kGold);
+    Object& countDown = scene.createObject("CountDown");
+    countDown.add<CountDown>().CountText = countText.ref();
+
+    pause.PauseButton = pauseButton.ref();
+    pause.PausePanel = panel.ref();
+    pause.CountText = countText.ref();
+    pause.CountDownObject = countDown.ref();
 }

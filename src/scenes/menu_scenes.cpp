@@ -1,0 +1,293 @@
+#include "scenes/menu_scenes.h"
+
+#include <string>
+
+#include "judgement/clear_bar.h"
+#include "judgement/miss_judge.h"
+#include "judgement/result.h"
+#include "judgement/score_counter.h"
+#include "menus/badge_loader.h"
+#include "menus/banner.h"
+#include "menus/button_binding.h"
+#include "menus/button_controller.h"
+#include "menus/call_scene.h"
+#include "menus/first_start.h"
+#include "menus/image_loader.h"
+#include "menus/level_select.h"
+#include "menus/stage_unlock.h"
+#include "platform/core/engine.h"
+#include "platform/physics/body.h"
+#include "platform/render/box_mesh.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_holder.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "scenes/advertisement_utility_prefab.h"
+#include "scenes/art/song_art.h"
+#include "scenes/art/ui_style.h"
+#include "scenes/fitted_canvas.h"
+#include "scenes/look.h"
+#include "scenes/play_field.h"
+#include "scenes/result_badge.h"
+#include "scenes/ui_kit.h"
+#include "slicing/line_rend1.h"
+#include "stage/stage_table.h"
+#include "stage/tutorial.h"
+
+namespace {
+
+using namespace UiStyle;
+
+Button& buttonOf(Object& o) { return *o.get<Button>(); }
+
+// A full-screen backdrop under everything on the canvas.
+void backdrop(Scene& scene, Object& canvas) {
+    uiImage(scene, canvas, "Backdrop", stretch(Vector2(0, 0), Vector2(1, 1)), Look::menuBackdrop());
+}
+
+Object& primaryButton(Scene& scene, Object& parent, const std::string& name, const UiPlace& place,
+                      const std::string& label) {
+    return uiButton(scene, parent, name, place, Look::primaryButton(), label, kButtonFontSize, kTextPrimary);
+}
+
+Object& secondaryButton(Scene& scene, Object& parent, const std::string& name, const UiPlace& place,
+                        const std::string& label) {
+    return uiButton(scene, parent, name, place, Look::secondaryButton(), label, kSmallButtonFontSize, kTextPrimary);
+}
+
+// A few slowly turning cubes for the title: the game's cubes, cut and whole.
+void decorativeCubes(Scene& scene) {
+    Object& camera = scene.createObject("Main Camera");
+    camera.setTag("MainCamera");
+    camera.add<Camera>().setBackdrop(kBackdropBottom);
+    scene.createObject("Light").add<Light>();
+    struct Deco { Vector3 at; float size; Vector3 spin; Color32 colour; };
+    const Deco decos[] = {
+        {{-1.3f, 1.9f, 7}, 0.9f, {0.3f, 0.5f, 0.1f}, kCubeBody},
+        {{1.5f, 2.4f, 9}, 1.2f, {-0.2f, 0.4f, 0.3f}, kAccent},
+        {{1.2f, -2.6f, 8}, 0.8f, {0.5f, -0.3f, 0.2f}, kAccentWarm},
+        {{-1.6f, -2.1f, 10}, 1.1f, {0.1f, 0.6f, -0.3f}, kNormal},
+    };
+    int i = 0;
+    for (const Deco& d : decos) {
+        Object& cube = scene.createObject("DecoCube" + std::to_string(++i));
+        cube.transform().setPosition(d.at);
+        cube.transform().setRotation(eulerDegrees(20.0f * i, 35.0f * i, 10.0f * i));
+        cube.transform().setLocalScale(Vector3(d.size));
+        cube.add<MeshHolder>().setMesh(makeBoxMesh());
+        Material m;
+        m.color = d.colour;
+        cube.add<Renderer>().setMaterial(m);
+        Body& body = cube.add<Body>();
+        body.setUseGravity(false);
+        body.setAngularVelocity(d.spin);
+    }
+}
+
+}  // namespace
+
+void buildTitleScene(Scene& scene) {
+    addAdvertisementUtility(scene);
+    decorativeCubes(scene);
+    FittedCanvas canvas = buildFittedCanvas(scene);
+    Object& ui = canvas.safeArea;
+    uiImage(scene, ui, "Logo", at(Vector2(0.5f, 0.7f), Vector2(0, 0), Vector2(900, 360)), Look::logo());
+    uiText(scene, ui, "Tagline", at(Vector2(0.5f, 0.58f), Vector2(0, 0), Vector2(1000, 80)),
+           "Swipe to the beat. Cut every cube.", kBodyFontSize, kTextSecondary);
+
+    Object& startButton = primaryButton(scene, ui, "StartButton", at(Vector2(0.5f, 0.36f), Vector2(0, 0), kButtonSize),
+                                        "START");
+    Banner& banner = startButton.add<Banner>();
+    ButtonController& toStages = startButton.add<ButtonController>();
+    // The start event first, then the scene change of the same button.
+    bindClick(buttonOf(startButton), banner, &Banner::OnStartButtonClicked);
+    bindClick(buttonOf(startButton), toStages, &ButtonController::OnExitButtonClicked);
+
+    Object& tutorialButton = secondaryButton(scene, ui, "TutorialButton",
+                                             at(Vector2(0.5f, 0.25f), Vector2(0, 0), kSmallButtonSize), "HOW TO PLAY");
+    bindClick(buttonOf(tutorialButton), tutorialButton.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
+
+    scene.createObject("FirstStart").add<FirstStart>();
+}
+
+void buildMusicSelectScene(Scene& scene) {
+    FittedCanvas canvas = buildFittedCanvas(scene);
+    backdrop(scene, canvas.canvas);
+    Object& ui = canvas.safeArea;
+    uiText(scene, ui, "Heading", at(Vector2(0.5f, 1), Vector2(0, -130), Vector2(1000, 120)), "SELECT STAGE",
+           kTitleFontSize, kTextPrimary);
+
+    // Three by three covers, above the banner strip at the bottom.
+    const float cover = 300, gapX = 340, gapY = 440;
+    for (const StageRow& row : stageRows()) {
+        const int n = row.number;
+        const int col = (n - 1) % 3, line = (n - 1) / 3;
+        const Vector2 centre(static_cast<float>(col - 1) * gapX, 420 - static_cast<float>(line) * gapY);
+        const UiPlace place = at(Vector2(0.5f, 0.5f), centre, Vector2(cover, cover));
+        Object& stage = uiButton(scene, ui, std::string(row.buttonName), place, Art::songArt(n), "", 0, kTextPrimary);
+        bindClick(buttonOf(stage), stage.add<ButtonController>(), &ButtonController::OnStageButtonClicked);
+        uiText(scene, stage, std::string(row.buttonName) + "Title",
+               at(Vector2(0.5f, 0), Vector2(0, -36), Vector2(340, 56)), "STAGE " + std::to_string(n), 34,
+               kTextSecondary);
+        // The clear badges of the stage: Easy on the left corner, Normal on the right.
+        const Difficulty badges[] = {Difficulty::Easy, Difficulty::Normal};
+        for (const Difficulty d : badges) {
+            if (d == Difficulty::Normal && row.normalScene.empty()) continue;
+            const float side = d == Difficulty::Easy ? -1.0f : 1.0f;
+            Object& badge = uiImage(scene, stage, badgeObjectName(n, d),
+                                    at(Vector2(0.5f, 1), Vector2(side * 105, -40), Vector2(96, 96)),
+                                    Look::clearBadge(d));
+            badge.add<BadgeLoader>().FullComBadge = Look::fullBadge(d);
+        }
+        // Stages 4 to 6 are locked until the stage before is cleared on Normal, or an advert is watched.
+        if (n >= StageUnlock::kFirstLockedStage && n <= StageUnlock::kLastLockedStage) {
+            Object& lock = uiImage(scene, ui, lockObjectName(n), place, Look::lockOverlay());
+            StageUnlock& unlock = lock.add<StageUnlock>();
+            Object& reward = uiButton(scene, lock, "RewardButton",
+                                      at(Vector2(0.5f, 0.22f), Vector2(0, 0), Vector2(250, 90)),
+                                      Look::rewardButton(), "UNLOCK", 34, kTextDark);
+            bindClick(buttonOf(reward), unlock, &StageUnlock::OnRewardButtonClicked);
+        }
+    }
+    Object& tutorial = secondaryButton(scene, ui, "TutorialButton",
+                                       at(Vector2(0.5f, 0), Vector2(0, 290), kSmallButtonSize), "HOW TO PLAY");
+    bindClick(buttonOf(tutorial), tutorial.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
+}
+
+void buildLevelSelectScene(Scene& scene) {
+    FittedCanvas canvas = buildFittedCanvas(scene);
+    backdrop(scene, canvas.canvas);
+    Object& ui = canvas.safeArea;
+    Object& art = uiImage(scene, ui, "SongTitle", at(Vector2(0.5f, 1), Vector2(0, -420), Vector2(560, 560)),
+                          Art::songArt(1));
+    ImageLoader& loader = art.add<ImageLoader>();
+    for (int k = 1; k <= ImageLoader::kTitleCount; ++k) loader.SongTitle.push_back(Art::songArt(k));
+
+    Object& selector = scene.createObject("LevelSelect");
+    LevelSelect& level = selector.add<LevelSelect>();
+    struct Choice { const char* name; const char* label; Difficulty d; float x; void (LevelSelect::*handler)(); };
+    const Choice choices[] = {
+        {"EasyButton", "EASY", Difficulty::Easy, -330, &LevelSelect::OnEasyButtonClicked},
+        {"NormalButton", "NORMAL", Difficulty::Normal, 0, &LevelSelect::OnNormalButtonClicked},
+        {"HardButton", "HARD", Difficulty::Hard, 330, &LevelSelect::OnHardButtonClicked},
+    };
+    for (const Choice& c : choices) {
+        Object& b = uiButton(scene, ui, c.name, at(Vector2(0.5f, 0.5f), Vector2(c.x, -60), Vector2(300, 130)),
+                             Look::difficultyButton(c.d), c.label, 46, kTextPrimary);
+        bindClick(buttonOf(b), level, c.handler);
+    }
+    Object& records = uiImage(scene, ui, "Records", at(Vector2(0.5f, 0.5f), Vector2(0, -300), Vector2(900, 260)),
+                              Look::panel());
+    uiText(scene, records, "HighScoreLabel", at(Vector2(0.25f, 0.7f), Vector2(0, 0), Vector2(420, 60)), "HIGH SCORE",
+           kRecordLabelFontSize, kTextSecondary);
+    uiText(scene, records, "MaxComboLabel", at(Vector2(0.75f, 0.7f), Vector2(0, 0), Vector2(420, 60)), "MAX COMBO",
+           kRecordLabelFontSize, kTextSecondary);
+    Object& high = uiText(scene, records, "HighScore", at(Vector2(0.25f, 0.35f), Vector2(0, 0), Vector2(420, 90)), "0",
+                          kRecordFontSize + 20, kTextPrimary);
+    Object& combo = uiText(scene, records, "MaxCombo", at(Vector2(0.75f, 0.35f), Vector2(0, 0), Vector2(420, 90)), "0",
+                           kRecordFontSize + 20, kTextPrimary);
+    Object& start = primaryButton(scene, ui, "StartButton", at(Vector2(0.5f, 0), Vector2(0, 470), kButtonSize), "PLAY");
+    bindClick(buttonOf(start), level, &LevelSelect::OnStartButtonClicked);
+    level.HighScore = high.ref();
+    level.MaxCombo = combo.ref();
+    level.StartButton = start.ref();
+
+    Object& exit = uiButton(scene, ui, "ExitButton", at(Vector2(0, 1), Vector2(100, -100), Vector2(130, 130)),
+                            Look::backButton(), "", 0, kTextPrimary);
+    bindClick(buttonOf(exit), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+}
+
+void buildTutorialScene(Scene& scene) {
+    FittedCanvas canvas = buildFittedCanvas(scene);
+    Object& ui = canvas.safeArea;
+    Object& score = scene.createObject("ScoreCounter");
+    ScoreCounter& counter = score.add<ScoreCounter>();
+    Object& scoreText = uiText(scene, ui, "ScoreText", at(Vector2(0, 1), Vector2(300, -120), Vector2(540, 90)), "0", 72,
+                               kTextPrimary, TextAlignment::MiddleLeft);
+    Object& comboText = uiText(scene, ui, "ComboText", at(Vector2(0.5f, 0.78f), Vector2(0, 0), Vector2(600, 150)), "0",
+                               120, kGold);
+    counter.ScoreText = scoreText.ref();
+    counter.ComboText = comboText.ref();
+    PlayField::Blade blade = PlayField::buildPlayField(scene, &score, &comboText);
+    LineRend1& swipe = canvas.canvas.add<LineRend1>();
+    swipe.Cylinder = blade.root.ref();
+    swipe.Col = blade.touch.ref();
+    swipe.near = PlayField::kSwipeDepth;
+
+    Object& swipePrompt = uiImage(scene, ui, "SwipePrompt", at(Vector2(0.5f, 0.28f), Vector2(0, 0), Vector2(900, 200)),
+                                  Look::promptPanel());
+    uiText(scene, swipePrompt, "SwipePromptText", stretch(Vector2(0, 0), Vector2(1, 1), 20),
+           "Swipe across the cubes\nas they reach the glowing marks!", kBodyFontSize, kTextPrimary);
+    Object& nextPrompt = uiImage(scene, ui, "NextPrompt", at(Vector2(0.5f, 0.28f), Vector2(0, 0), Vector2(900, 200)),
+                                 Look::promptPanel());
+    uiText(scene, nextPrompt, "NextPromptText", stretch(Vector2(0, 0), Vector2(1, 1), 20),
+           "Well done! Your first song starts now.", kBodyFontSize, kTextPrimary);
+
+    Object& runner = scene.createObject("TutorialRunner");
+    Tutorial& tutorial = runner.add<Tutorial>();
+    tutorial.MusicCube = PlayField::tutorialCube();
+    tutorial.Flame = PlayField::flame();
+    tutorial.Swipe = swipePrompt.ref();
+    tutorial.Next = nextPrompt.ref();
+    tutorial.timeOut = 1;
+
+    Object& skip = secondaryButton(scene, ui, "SkipButton", at(Vector2(1, 1), Vector2(-200, -100), Vector2(320, 110)),
+                                   "SKIP");
+    bindClick(buttonOf(skip), skip.add<ButtonController>(), &ButtonController::OnSkipButtonClicked);
+}
+
+void buildResultScene(Scene& scene) {
+    FittedCanvas canvas = buildFittedCanvas(scene);
+    backdrop(scene, canvas.canvas);
+    Object& ui = canvas.safeArea;
+    uiText(scene, ui, "Heading", at(Vector2(0.5f, 1), Vector2(0, -140), Vector2(1000, 120)), "RESULT", kTitleFontSize,
+           kTextPrimary);
+    Object& panel = uiImage(scene, ui, "ResultPanel", at(Vector2(0.5f, 0.55f), Vector2(0, 0), Vector2(940, 900)),
+                            Look::panel());
+    struct Row { const char* label; const char* name; float y; };
+    const Row rows[] = {{"SCORE", "ScoreText", 0.85f},   {"HIGH SCORE", "HighScoreText", 0.69f},
+                        {"COMBO", "ComboText", 0.53f},   {"MAX COMBO", "MaxComboText", 0.37f},
+                        {"MISS", "MissText", 0.21f}};
+    Object* texts[5];
+    int i = 0;
+    for (const Row& r : rows) {
+        uiText(scene, panel, std::string(r.name) + "Label", at(Vector2(0.06f, r.y), Vector2(220, 0), Vector2(440, 80)),
+               r.label, kRecordLabelFontSize + 6, kTextSecondary, TextAlignment::MiddleLeft);
+        texts[i++] = &uiText(scene, panel, r.name, at(Vector2(0.94f, r.y), Vector2(-220, 0), Vector2(440, 90)), "0",
+                             kRecordFontSize + 8, kTextPrimary, TextAlignment::MiddleRight);
+    }
+    Object& screen = scene.createObject("ResultScreen");
+    Result& result = screen.add<Result>();
+    result.ScoreText = Ref<Text>(texts[0]->get<Text>());
+    result.HighScoreText = Ref<Text>(texts[1]->get<Text>());
+    result.ComboText = Ref<Text>(texts[2]->get<Text>());
+    result.MaxComboText = Ref<Text>(texts[3]->get<Text>());
+    result.MissText = Ref<Text>(texts[4]->get<Text>());
+
+    Object& badge = uiImage(scene, panel, "ResultBadge", at(Vector2(0.5f, 0), Vector2(0, 40), Vector2(180, 180)), nullptr);
+    ResultBadge& shown = badge.add<ResultBadge>();
+    shown.result = Ref<Result>(&result);
+    shown.clearedPicture = Look::clearBadge(Difficulty::Easy);
+    shown.fullPicture = Look::fullBadge(Difficulty::Easy);
+
+    CallScene& call = screen.add<CallScene>();
+    Object& retry = secondaryButton(scene, ui, "RetryButton", at(Vector2(0.5f, 0), Vector2(-250, 420), Vector2(440, 150)),
+                                    "RETRY");
+    bindClick(buttonOf(retry), call, &CallScene::OnRetryButtonClicked);
+    Object& next = primaryButton(scene, ui, "NextButton", at(Vector2(0.5f, 0), Vector2(250, 420), Vector2(440, 150)),
+                                 "NEXT");
+    bindClick(buttonOf(next), call, &CallScene::OnNextButtonClicked);
+    Object& exit = secondaryButton(scene, ui, "ExitButton", at(Vector2(0.5f, 0), Vector2(0, 260), Vector2(440, 130)),
+                                   "STAGES");
+    bindClick(buttonOf(exit), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+}
+
+void registerMenuScenes(Engine& engine) {
+    engine.registerScene("Title", buildTitleScene);
+    engine.registerScene(std::string(SceneNames::MusicSelect), buildMusicSelectScene);
+    engine.registerScene(std::string(SceneNames::LevelSelect), buildLevelSelectScene);
+    engine.registerScene(std::string(SceneNames::Tutorial), buildTutorialScene);
+    engine.registerScene(std::string(SceneNames::Result), buildResultScene);
+}
