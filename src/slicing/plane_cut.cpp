@@ -71,9 +71,11 @@ CutStatus checkPlane(const Plane& plane) {
     return CutStatus::Cut;
 }
 
-class Cutter {
+// One call of the cut and, through its reduction, its retry: they share the mesh, the pose, the flags
+// and the result, and each depth works in its own lists.
+class CutRun {
 public:
-    Cutter(const MeshArrays& mesh, const CutPose& pose, PlaneCutState& state, PlaneCutResult& out)
+    CutRun(const MeshArrays& mesh, const CutPose& pose, PlaneCutState& state, PlaneCutResult& out)
         : mesh_(mesh), pose_(pose), state_(state), out_(out) {}
 
     void run(const Plane& plane, int depth);
@@ -92,7 +94,7 @@ private:
     PlaneCutResult& out_;
 };
 
-void Cutter::run(const Plane& plane, int depth) {
+void CutRun::run(const Plane& plane, int depth) {
     const CutStatus check = checkPlane(plane);
     if (check != CutStatus::Cut) {
         // Only a retry's shifted plane can get here (the outer plane was checked): a retry that cannot
@@ -121,7 +123,7 @@ void Cutter::run(const Plane& plane, int depth) {
     out_.status = CutStatus::Cut;
 }
 
-void Cutter::split(const Plane& plane, CutWork& w) {
+void CutRun::split(const Plane& plane, CutWork& w) {
     const std::size_t vertexCount = mesh_.vertices.size();
     const DVector3 n(plane.normal);
     const double d = plane.distance;
@@ -185,7 +187,7 @@ void Cutter::split(const Plane& plane, CutWork& w) {
     }
 }
 
-std::int32_t Cutter::addPoint(CutWork& w, std::int32_t lone, std::int32_t other, const DVector3& n) {
+std::int32_t CutRun::addPoint(CutWork& w, std::int32_t lone, std::int32_t other, const DVector3& n) {
     const double sa = w.distance[lone], sx = w.distance[other];
     Vector3 local;
     Vector2 uv;
@@ -212,7 +214,7 @@ std::int32_t Cutter::addPoint(CutWork& w, std::int32_t lone, std::int32_t other,
     return id;
 }
 
-void Cutter::emit(CutWork& w, std::vector<std::int32_t>& part, std::int32_t a, std::int32_t b, std::int32_t c) const {
+void CutRun::emit(CutWork& w, std::vector<std::int32_t>& part, std::int32_t a, std::int32_t b, std::int32_t c) const {
     // A split triangle with two corners at one point has no area and would break the edge pairing.
     const DVector3 pa = at(w.positions.data(), a), pb = at(w.positions.data(), b), pc = at(w.positions.data(), c);
     if (close(pa, pb) || close(pb, pc) || close(pa, pc)) return;
@@ -221,7 +223,7 @@ void Cutter::emit(CutWork& w, std::vector<std::int32_t>& part, std::int32_t a, s
     part.push_back(c);
 }
 
-void Cutter::reduce(const Plane& plane, int depth, CutWork& w, std::vector<std::int32_t>& part) {
+void CutRun::reduce(const Plane& plane, int depth, CutWork& w, std::vector<std::int32_t>& part) {
     if (reducePart(w.positions.data(), part, w.reduction, state_.scratch.smallSetSize)) return;
     // A set that is not one simple polygon: retry the whole cut once with the plane shifted, unless this
     // is the retry, which gives up.
@@ -242,7 +244,7 @@ void Cutter::reduce(const Plane& plane, int depth, CutWork& w, std::vector<std::
     }
 }
 
-void Cutter::cap(const Plane& plane, CutWork& w) {
+void CutRun::cap(const Plane& plane, CutWork& w) {
     OutlineIds& outline = w.cutPoints;
     OutlineScratch& scratch = w.reduction.outline;
     const std::size_t small = state_.scratch.smallSetSize;
@@ -282,7 +284,7 @@ void Cutter::cap(const Plane& plane, CutWork& w) {
     }
 }
 
-void Cutter::gather(const CutWork& w, const std::vector<std::int32_t>& part, MeshArrays& piece) const {
+void CutRun::gather(const CutWork& w, const std::vector<std::int32_t>& part, MeshArrays& piece) const {
     // assign() from forward iterators allocates once and copies straight in: no zero fill, no growth.
     piece.vertices.assign(Gather<Vector3>{w.positions.data(), part.data()}, Gather<Vector3>{w.positions.data(), part.data() + part.size()});
     piece.normals.assign(Gather<Vector3>{w.normals.data(), part.data()}, Gather<Vector3>{w.normals.data(), part.data() + part.size()});
@@ -322,6 +324,6 @@ PlaneCutResult cutMeshByPlane(const MeshArrays& mesh, const CutPose& pose, const
         out.status = check;
         return out;
     }
-    Cutter(mesh, pose, state, out).run(plane, 0);
+    CutRun(mesh, pose, state, out).run(plane, 0);
     return out;
 }

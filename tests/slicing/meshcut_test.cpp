@@ -148,6 +148,7 @@ TEST_F(Meshcut, RefusesBadInputWithExitTwoAMessageAndNoFiles) {
         {"plane that misses", "", "cube.obj --plane 1 0 0 -2 --pos a.obj --neg b.obj", "all 12 triangles lie on its negative side"},
         {"plane on a face", "", "cube.obj --plane 1 0 0 0.5 --pos a.obj --neg b.obj", "all 12 triangles lie on its positive side"},
         {"unwritable output", "", "cube.obj --plane 1 0 0 0 --pos a.obj --neg no/such/folder/b.obj", "no/such/folder/b.obj"},
+        {"one file for both pieces", "", "cube.obj --plane 1 0 0 0 --pos a.obj --neg a.obj", "both name a.obj"},
     };
     for (const Case& c : cases) {
         write("bad.obj", c.obj);

@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
 
+    if (!posPath.empty() && posPath == negPath)
+        return failure("--pos and --neg both name " + posPath + ": the second piece would replace the first; nothing was written");
+
     const double length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
     bool finite = true;
     for (const double v : plane) finite = finite && std::isfinite(v);
