@@ -1,5 +1,7 @@
 #include "scenes/play_field.h"
 
+#include <algorithm>
+
 #include "judgement/miss_judge.h"
 #include "judgement/ui_counter.h"
 #include "platform/audio/audio_source.h"
@@ -16,6 +18,7 @@
 #include "slicing/blade_parking.h"
 #include "slicing/cutter.h"
 #include "slicing/mesh_cut.h"
+#include "scenes/art/ui_style.h"
 #include "slicing/note_bodies.h"
 
 namespace PlayField {
@@ -26,20 +29,51 @@ std::shared_ptr<Mesh> sharedBox() {
     return box;
 }
 
-// The cube's skin: its colour with a bright rim, and the cut faces (texture coordinate (0, 0), in the
-// rim's corner) showing the rim's light colour, so the inside of a cut reads at a glance.
-std::shared_ptr<const Picture> cubeSkin() {
-    static const std::shared_ptr<const Picture> skin = [] {
-        auto p = std::make_shared<Picture>(32, 32, Color32{255, 255, 255, 255});
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
-                const int edge = std::min(std::min(x, 31 - x), std::min(y, 31 - y));
-                const std::uint8_t shade = edge < 2 ? 255 : static_cast<std::uint8_t>(200 - 2 * std::min(edge, 16));
-                p->setPixel(x, y, Color32{shade, shade, shade, 255});
+// The cube's skin carries its colours itself (the material is white): the body's colour with a lighter
+// rim, and texel (0, 0) in the cut's cream. The cut faces have texture coordinate (0, 0), so the inside
+// of a cut reads at a glance against the body and the backdrop.
+std::shared_ptr<const Picture> cubeSkin(Color32 body) {
+    constexpr int kSize = 32;
+    auto p = std::make_shared<Picture>(kSize, kSize, body);
+    auto mix = [](Color32 a, Color32 b, float t) {
+        auto ch = [t](std::uint8_t x, std::uint8_t y) {
+            return static_cast<std::uint8_t>(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t);
+        };
+        return Color32{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), 255};
+    };
+    const Color32 white{255, 255, 255, 255}, shade{20, 10, 40, 255};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const int edge = std::min(std::min(x, kSize - 1 - x), std::min(y, kSize - 1 - y));
+            Color32 c = edge < 2 ? mix(body, white, 0.55f) : mix(body, shade, 0.25f * static_cast<float>(edge) / 16);
+            p->setPixel(x, y, c);
+        }
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) p->setPixel(x, y, UiStyle::kCubeCut);
+    return p;
+}
+
+std::shared_ptr<const Picture> skinOf(int which) {
+    static const std::shared_ptr<const Picture> skins[] = {
+        cubeSkin(UiStyle::kCubeBody), cubeSkin(UiStyle::kGold), cubeSkin(UiStyle::kFailRed),
+        cubeSkin(UiStyle::kClearGreen)};
+    return skins[which];
+}
+
+// The flame: a glowing square ring that marks a cube's cell on the blade plane.
+std::shared_ptr<const Picture> flameRing() {
+    static const std::shared_ptr<const Picture> ring = [] {
+        constexpr int kSize = 64;
+        auto p = std::make_shared<Picture>(kSize, kSize, Color32{255, 255, 255, 0});
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float e = static_cast<float>(std::min(std::min(x, kSize - 1 - x), std::min(y, kSize - 1 - y)));
+                const float a = e < 5 ? 1.0f : std::max(0.0f, 0.55f - (e - 5) * 0.04f);
+                p->setPixel(x, y, Color32{255, 255, 255, static_cast<std::uint8_t>(255 * a)});
             }
         return p;
     }();
-    return skin;
+    return ring;
 }
 
 Material lit(Color32 colour, std::shared_ptr<const Picture> texture = nullptr) {
@@ -50,19 +84,20 @@ Material lit(Color32 colour, std::shared_ptr<const Picture> texture = nullptr) {
     return m;
 }
 
-Material glow(Color32 colour) {
+Material glow(Color32 colour, std::shared_ptr<const Picture> texture = nullptr) {
     Material m;
     m.color = colour;
+    m.texture = std::move(texture);
     m.lit = false;
     m.blend = Blend::Blended;
     return m;
 }
 
-void buildCube(Object& root, Color32 colour) {
+void buildCube(Object& root, int skin) {
     root.setTag("Cube");
     root.transform().setLocalScale(Vector3(kCubeSize));
     root.add<MeshHolder>().setMesh(sharedBox());
-    root.add<Renderer>().setMaterial(lit(colour, cubeSkin()));
+    root.add<Renderer>().setMaterial(lit(Color32{255, 255, 255, 255}, skinOf(skin)));
     Body& body = root.add<Body>();
     body.setMass(2);   // the drive settles at once with mass 2 at 0.02 s steps (mass 1 would ring)
     body.setUseGravity(false);
@@ -71,28 +106,30 @@ void buildCube(Object& root, Color32 colour) {
     root.add<MeshCut>();
     root.add<CubeController>();
     ColorChange& warn = root.add<ColorChange>();
-    warn.yellow = lit(Color32{255, 214, 64, 255}, cubeSkin());
-    warn.red = lit(Color32{255, 84, 96, 255}, cubeSkin());
+    // The cube warms as it nears the blade: gold from 1.5 s, red from 2.5 s (it arrives at 2.97 s).
+    warn.yellow = lit(Color32{255, 255, 255, 255}, skinOf(1));
+    warn.red = lit(Color32{255, 255, 255, 255}, skinOf(2));
     root.add<Effect>().particle = cutBurst();
 }
 
 }  // namespace
 
 const Prefab& musicCube() {
-    static const Prefab p("MusicCube", [](Object& root) { buildCube(root, Color32{70, 190, 255, 255}); });
+    static const Prefab p("MusicCube", [](Object& root) { buildCube(root, 0); });
     return p;
 }
 
 const Prefab& tutorialCube() {
-    static const Prefab p("MusicCube", [](Object& root) { buildCube(root, Color32{120, 230, 160, 255}); });
+    static const Prefab p("MusicCube", [](Object& root) { buildCube(root, 3); });
     return p;
 }
 
 const Prefab& flame() {
     static const Prefab p("Flame", [](Object& root) {
-        root.transform().setLocalScale(Vector3(kCubeSize * 1.15f, kCubeSize * 1.15f, 0.004f));
+        root.transform().setLocalScale(Vector3(kCubeSize * 1.1f, kCubeSize * 1.1f, 0.002f));
         root.add<MeshHolder>().setMesh(sharedBox());
-        root.add<Renderer>().setMaterial(glow(Color32{255, 150, 60, 110}));
+        root.add<Renderer>().setMaterial(glow(Color32{UiStyle::kAccent.r, UiStyle::kAccent.g, UiStyle::kAccent.b, 200},
+                                              flameRing()));
         root.add<FlameController>();
     });
     return p;
@@ -115,7 +152,9 @@ const Prefab& cutBurst() {
 Blade buildPlayField(Scene& scene, Object* scoreCounter, Object* comboText) {
     Object& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");
-    camera.transform().setPosition(Vector3(0, kGridCentreY, kCameraZ));
+    // A little above the grid's centre, so the field sits in the middle of the space between the score
+    // at the top and the banner strip at the bottom.
+    camera.transform().setPosition(Vector3(0, kGridCentreY + kCameraLift, kCameraZ));
     Camera& cam = camera.add<Camera>();
     cam.setNearClip(kCameraNearClip);
     cam.setFieldOfView(kCameraFieldOfView);
@@ -125,12 +164,35 @@ Blade buildPlayField(Scene& scene, Object* scoreCounter, Object* comboText) {
     light.transform().setRotation(eulerDegrees(35, -30, 0));
     light.add<Light>();
 
+    // Guide rails from the spawn depth to the blade plane at the corners of the play field, and its
+    // frame on the blade plane: they give the flight its depth.
+    const float half = 0.6f;
+    const Material rail = glow(Color32{UiStyle::kAccent.r, UiStyle::kAccent.g, UiStyle::kAccent.b, 70});
+    for (int corner = 0; corner < 4; ++corner) {
+        const float x = corner % 2 ? half : -half, y = kGridCentreY + (corner / 2 ? half : -half);
+        Object& r = scene.createObject("Rail");
+        r.transform().setPosition(Vector3(x, y, 65));
+        r.transform().setLocalScale(Vector3(0.012f, 0.012f, 20));
+        r.add<MeshHolder>().setMesh(sharedBox());
+        r.add<Renderer>().setMaterial(rail);
+    }
+    for (int side = 0; side < 4; ++side) {
+        const bool horizontal = side < 2;
+        const float offset = side % 2 ? half : -half;
+        Object& f = scene.createObject("FieldFrame");
+        f.transform().setPosition(horizontal ? Vector3(0, kGridCentreY + offset, kBladeZ)
+                                             : Vector3(offset, kGridCentreY, kBladeZ));
+        f.transform().setLocalScale(horizontal ? Vector3(2 * half, 0.008f, 0.008f) : Vector3(0.008f, 2 * half, 0.008f));
+        f.add<MeshHolder>().setMesh(sharedBox());
+        f.add<Renderer>().setMaterial(rail);
+    }
+
     // The blade: parked until the first swipe places it.
     Object& root = scene.createObject("Blade");
     root.transform().setPosition(BladeParking::kParking);
     root.transform().setLocalScale(Vector3(1, 0.05f, 0.05f));
     root.add<MeshHolder>().setMesh(sharedBox());
-    root.add<Renderer>().setMaterial(glow(Color32{200, 240, 255, 230}));
+    root.add<Renderer>().setMaterial(glow(Color32{220, 250, 255, 240}));
     Object& touch = scene.createObject("Beam", &root);
     touch.setTag("Beam");
     touch.transform().setLocalRotation(eulerDegrees(0, 0, 90));

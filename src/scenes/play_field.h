@@ -16,11 +16,12 @@ class Scene;
 namespace PlayField {
 
 inline constexpr float kBladeZ = 55;
-inline constexpr float kCameraNearClip = 0.5f;
+inline constexpr float kCameraNearClip = 0.8f;
 inline constexpr float kSwipeDepth = 1.2f;   // LineRend1's `near`
 inline constexpr float kCameraZ = kBladeZ - (kCameraNearClip + kSwipeDepth);
 inline constexpr float kCameraFieldOfView = 60;
 inline constexpr float kGridCentreY = 14.91f;   // between the top and bottom rows of both grids
+inline constexpr float kCameraLift = 0.08f;
 inline constexpr float kCubeSize = 0.25f;
 inline constexpr float kBladeReach = 0.1f;      // half the blade's depth along z
 inline constexpr float kWallFrontZ = 54.65f - kCubeSize / 2;

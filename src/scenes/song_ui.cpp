@@ -37,9 +37,10 @@ SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song) {
     uiImage(scene, gauge, "ClearMark", UiPlace{Vector2(0.7f, 0), Vector2(0.7f, 1), Vector2(0, 0), Vector2(6, 16)},
             nullptr, Color32{255, 220, 90, 255});
 
-    Object& combo = uiText(scene, safeArea, "ComboText", at(Vector2(0.5f, 0.78f), Vector2(0, 0), Vector2(600, 150)), "0",
-                           130, Color32{255, 230, 120, 255});
-    uiText(scene, combo, "ComboLabel", at(Vector2(0.5f, 0), Vector2(0, -20), Vector2(400, 50)), "COMBO", 40, kDim);
+    Object& combo = uiText(scene, safeArea, "ComboText", at(Vector2(0.5f, 0.8f), Vector2(0, 0), Vector2(600, 130)), "0",
+                           104, Color32{255, 230, 120, 255});
+    uiText(scene, combo, "ComboLabel", at(Vector2(1, 0.5f), Vector2(90, -20), Vector2(200, 50)), "COMBO", 36, kDim,
+           TextAlignment::MiddleLeft);
 
     Object& judge = uiImage(scene, safeArea, "Judge", at(Vector2(0.5f, 0.62f), Vector2(0, 0), Vector2(900, 220)), nullptr,
                             Color32{10, 12, 30, 200});
