@@ -22,8 +22,7 @@ inline bool closeIds(const Vector3* pos, std::int32_t a, std::int32_t b) {
     if (a == b) return true;
     const Vector3& p = pos[a];
     const Vector3& q = pos[b];
-    const float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
-    if (dx > 1e-4f || dx < -1e-4f || dy > 1e-4f || dy < -1e-4f || dz > 1e-4f || dz < -1e-4f) return false;
+    if (std::abs(p.x - q.x) > 1e-4f || std::abs(p.y - q.y) > 1e-4f || std::abs(p.z - q.z) > 1e-4f) return false;
     return close(DVector3(p), DVector3(q));
 }
 
@@ -72,8 +71,93 @@ int removeInteriorEdges(const Vector3* pos, OutlineIds& edges, OutlineScratch& s
     return count;
 }
 
+namespace {
+
+// The merge for a handful of segments, pair by pair over plain arrays that only ever grow (each merge
+// adds one segment for two, so 2n slots are enough).
+constexpr std::size_t smallMergeMost = 32;
+
+void mergeFewSegments(const Vector3* pos, OutlineIds& segments, OutlineScratch& s) {
+    const std::size_t n = segments.size() / 2;
+    // Other steps share these lists and leave them at other lengths.
+    auto room = [n](auto& list) {
+        if (list.size() < 2 * n) list.resize(2 * n);
+    };
+    room(s.segA);
+    room(s.segB);
+    room(s.dir);
+    room(s.diff);
+    room(s.diff2);
+    room(s.alive);
+    std::int32_t* a = s.segA.data();
+    std::int32_t* b = s.segB.data();
+    DVector3* d = s.diff.data();
+    DVector3* unit = s.dir.data();
+    double* d2 = s.diff2.data();
+    char* state = s.alive.data();   // bit 0: in the list; bit 1: unit computed
+    std::size_t size = 0;
+    auto add = [&](std::int32_t first, std::int32_t second) {
+        a[size] = first;
+        b[size] = second;
+        d[size] = at(pos, first) - at(pos, second);
+        d2[size] = d[size].sqrMagnitude();
+        state[size] = 1;
+        ++size;
+    };
+    auto direction = [&](std::size_t k) -> const DVector3& {
+        if (!(state[k] & 2)) {
+            unit[k] = d[k].normalized();
+            state[k] |= 2;
+        }
+        return unit[k];
+    };
+    for (std::size_t k = 0; k < n; ++k) add(segments[2 * k], segments[2 * k + 1]);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (!(state[i] & 1)) continue;
+        std::size_t j = none;
+        for (std::size_t k = i + 1; k < size; ++k) {
+            if (!(state[k] & 1)) continue;
+            if (!(closeIds(pos, a[i], a[k]) || closeIds(pos, a[i], b[k]) || closeIds(pos, b[i], a[k]) || closeIds(pos, b[i], b[k])))
+                continue;
+            const double dot = DVector3::Dot(d[i], d[k]);
+            if (dot * dot < (1 - 1e-6) * (d2[i] * d2[k])) continue;
+            if (std::abs(DVector3::Dot(direction(i), direction(k))) > 1 - cutDelta) {
+                j = k;
+                break;
+            }
+        }
+        if (j == none) continue;
+        const DVector3 pi = at(pos, a[i]), pi1 = at(pos, b[i]), pj = at(pos, a[j]), pj1 = at(pos, b[j]);
+        std::int32_t first;
+        DVector3 near;
+        if ((pi - pj).sqrMagnitude() < (pi1 - pj).sqrMagnitude()) {
+            first = b[i];
+            near = pi;
+        } else {
+            first = a[i];
+            near = pi1;
+        }
+        const std::int32_t second = (near - pj).sqrMagnitude() < (near - pj1).sqrMagnitude() ? b[j] : a[j];
+        state[i] = 0;
+        state[j] = 0;
+        add(first, second);
+    }
+    segments.clear();
+    for (std::size_t k = 0; k < size; ++k)
+        if (state[k] & 1) {
+            segments.push_back(a[k]);
+            segments.push_back(b[k]);
+        }
+}
+
+}  // namespace
+
 void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScratch& s, std::size_t smallSetSize) {
     const std::size_t n = segments.size() / 2;
+    if (n <= smallSetSize && n <= smallMergeMost) {
+        mergeFewSegments(pos, segments, s);
+        return;
+    }
     s.segA.clear();
     s.segB.clear();
     s.dir.clear();

@@ -16,6 +16,8 @@ using OutlineIds = std::vector<std::int32_t>;
 struct OutlineScratch {
     std::vector<std::int32_t> segA, segB;   // segment ends
     std::vector<DVector3> dir;              // normalized(first end - second end)
+    std::vector<DVector3> diff;             // first end - second end
+    std::vector<double> diff2;
     std::vector<char> alive;
     std::vector<std::int32_t> candidates, kept;
     std::vector<double> angle;
