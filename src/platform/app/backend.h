@@ -22,3 +22,6 @@ public:
 std::unique_ptr<Backend> makeHeadlessBackend(const RunOptions& options);
 // The SDL window; nullptr when this build has none.
 std::unique_ptr<Backend> makeWindowBackend(const RunOptions& options);
+// Headless with --screenshot: the headless clock, and the shot frame drawn offscreen (SDL's offscreen
+// driver); nullptr when this build cannot draw.
+std::unique_ptr<Backend> makeHeadlessShotBackend(const RunOptions& options);

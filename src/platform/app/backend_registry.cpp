@@ -2,6 +2,8 @@
 // headless.
 #include "platform/app/backend.h"
 
-#if !defined(CLEAVE_HAVE_WINDOW) || !CLEAVE_HAVE_WINDOW_BACKEND
+// With SDL2 and GL ES both backends live in sdl_window_backend.cpp and sdl_headless_shot_backend.cpp.
+#if !defined(CLEAVE_HAVE_WINDOW)
 std::unique_ptr<Backend> makeWindowBackend(const RunOptions&) { return nullptr; }
+std::unique_ptr<Backend> makeHeadlessShotBackend(const RunOptions&) { return nullptr; }
 #endif

@@ -38,6 +38,10 @@ int runGame(const RunOptions& options, const GameDefinition& game) {
     if (!options.headless) {
         backend = makeWindowBackend(options);
         if (!backend) Log::line("app: this build has no window; running headless instead");
+    } else if (!options.screenshot.empty()) {
+        // A headless screenshot is drawn offscreen on the simulated clock.
+        backend = makeHeadlessShotBackend(options);
+        if (!backend) Log::line("app: this build cannot draw; --screenshot " + options.screenshot.string() + " is not written");
     }
     RunOptions effective = options;
     if (!backend) {

@@ -1,0 +1,155 @@
+// The window backend: an SDL2 window with a GL ES 3 context, the SDL audio device, mouse and touch.
+// Its clock is the real one in nanoseconds; each frame reports the time measured since the last
+// (the engine caps it). The swap waits for the display's vertical blank; where the driver does
+// not (offscreen, some X servers) the frame sleeps out the rest of the display's period instead.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/app/backend.h"
+#include "platform/app/sdl_gl_window.h"
+#include "platform/audio/sdl_audio_output.h"
+#include "platform/core/engine.h"
+#include "platform/input/input_module.h"
+#include "platform/input/sdl_pointer_events.h"
+#include "platform/log/log.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/picture_file.h"
+
+namespace {
+
+constexpr double kNanosecondsPerSecond = 1e9;
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", s);
+    return text;
+}
+
+class SdlWindowBackend final : public Backend {
+public:
+    double ticksPerSecond() const override { return kNanosecondsPerSecond; }
+
+    bool open(Engine& engine, const RunOptions& options) override {
+        options_ = options;
+        WindowSettings settings;
+        settings.fullscreen = options.fullscreen;
+        std::string error;
+        window_ = SdlGlWindow::open(settings, error);
+        if (!window_) {
+            Log::line("app: cannot open the game window: " + error +
+                      "; run with --headless, or set SDL_VIDEODRIVER=offscreen to draw without a display");
+            return false;
+        }
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (window_->videoDriver() == "offscreen" && !(asked && std::strcmp(asked, "offscreen") == 0))
+            Log::line("app: there is no display, so the window is drawn offscreen where nobody sees it; "
+                      "use --headless for runs without a display");
+
+        renderer_ = GlRenderer::install(engine, error);
+        if (!renderer_) {
+            Log::line("gl: cannot draw in the window: " + error);
+            return false;
+        }
+        followDrawable(engine);
+        audio_ = SdlAudioOutput::open(engine);
+        input_ = engine.module<InputModule>();
+        if (!input_) Log::line("app: the engine has no input module; mouse and touch go unread");
+
+        const PixelSize d = window_->drawableSize();
+        Log::line("app: window " + std::to_string(d.width) + " x " + std::to_string(d.height) + " pixels (video " +
+                  window_->videoDriver() + ", vsync " + (window_->vsync() ? "on" : "off") + ", sound " +
+                  (audio_ ? audio_->driver() + " " + std::to_string(audio_->bufferFrames()) + " frames" : "off") + ")");
+        frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+        last_ = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    std::int64_t beginFrame(Engine& engine) override {
+        const PixelSize w = window_->windowSize();
+        const PixelSize d = window_->drawableSize();
+        const Vector2 windowSize(static_cast<float>(w.width), static_cast<float>(w.height));
+        const Vector2 drawableSize(static_cast<float>(d.width), static_cast<float>(d.height));
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) closed_ = true;
+            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (input_) pointerEvents_.focusLost(input_->pointer());
+            } else if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_ &&
+                       e.adevice.which == audio_->device()) {
+                audio_->deviceLost(engine);
+            } else if (input_) {
+                pointerEvents_.handle(e, input_->pointer(), windowSize, drawableSize);
+            }
+        }
+        if (closed_) return -1;
+        followDrawable(engine);
+
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(now - last_) / frequency_;
+        last_ = now;
+        return static_cast<std::int64_t>(elapsed * kNanosecondsPerSecond);
+    }
+
+    void endFrame(Engine& engine) override {
+        if (!options_.screenshot.empty() && !shotTaken_ && engine.realTime() >= options_.shotAt) {
+            shotTaken_ = true;
+            const Picture shot = renderer_->readPixels();
+            if (const auto error = savePng(shot, options_.screenshot))
+                Log::line("screenshot: cannot write " + options_.screenshot.string() + ": " + *error);
+            else
+                Log::line("screenshot: wrote " + options_.screenshot.string() + " (" + std::to_string(shot.width()) +
+                          " x " + std::to_string(shot.height()) + ", t=" + seconds(engine.realTime()) + " s)");
+        }
+        window_->swap();
+
+        // Pacing where the swap did not wait: sleep out the rest of the display's frame.
+        const double period = window_->refreshSeconds();
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last_) / frequency_;
+        if (spent < period - 0.0005)
+            std::this_thread::sleep_for(std::chrono::duration<double>(period - spent));
+    }
+
+    void close(Engine& engine) override {
+        if (!options_.screenshot.empty() && !shotTaken_ && window_)
+            Log::line("screenshot: the run ended at " + seconds(engine.realTime()) + " s, before --shot-at " +
+                      seconds(options_.shotAt) + " s; " + options_.screenshot.string() + " is not written");
+        audio_.reset();   // the device stops pulling before the mixer goes with the engine
+        if (renderer_) renderer_->releaseGl();
+        renderer_ = nullptr;
+        window_.reset();
+        SDL_Quit();
+    }
+
+private:
+    // The game's screen is the drawable: pixels, not window units, so UI and camera match the screen.
+    void followDrawable(Engine& engine) {
+        const PixelSize d = window_->drawableSize();
+        if (d.width < 1 || d.height < 1) {   // minimised: nothing to draw into
+            renderer_->setTarget(0, 0, 0);
+            return;
+        }
+        if (d.width != engine.screenWidth() || d.height != engine.screenHeight()) engine.setScreenSize(d.width, d.height);
+        renderer_->setTarget(0, d.width, d.height);
+    }
+
+    RunOptions options_;
+    std::unique_ptr<SdlGlWindow> window_;
+    std::unique_ptr<SdlAudioOutput> audio_;
+    GlRenderer* renderer_ = nullptr;
+    InputModule* input_ = nullptr;
+    SdlPointerEvents pointerEvents_;
+    double frequency_ = 1;
+    std::uint64_t last_ = 0;
+    bool closed_ = false;
+    bool shotTaken_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeWindowBackend(const RunOptions&) { return std::make_unique<SdlWindowBackend>(); }

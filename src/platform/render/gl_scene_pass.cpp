@@ -1,0 +1,228 @@
+#include "platform/render/gl_scene_pass.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_sprite_batch.h"
+#include "platform/render/gl_texture_cache.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particle_burst.h"
+#include "platform/render/renderer.h"
+
+namespace {
+
+// Shading as light.h gives it: colour x picture x (ambient + light x max(0, N . -direction)),
+// each channel clamped to 1; unlit surfaces keep colour x picture.
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform bool uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    if (uLit) {
+        float facing = max(0.0, dot(normalize(vNormal), -uLightDirection));
+        base.rgb = min(base.rgb * (uAmbient + uLightColor * facing), vec3(1.0));
+    }
+    fragColor = base;
+}
+)";
+
+Vector4 toVector(Color32 c) { return Vector4(c.r, c.g, c.b, c.a) / 255.0f; }
+
+}  // namespace
+
+bool GlScenePass::init(std::string& error) {
+    program_ = linkGlProgram("mesh", kVertexShader, kFragmentShader, error);
+    if (!program_) return false;
+    const GLuint p = program_.id();
+    modelUniform_ = glGetUniformLocation(p, "uModel");
+    viewProjectionUniform_ = glGetUniformLocation(p, "uViewProjection");
+    normalMatrixUniform_ = glGetUniformLocation(p, "uNormalMatrix");
+    colorUniform_ = glGetUniformLocation(p, "uColor");
+    litUniform_ = glGetUniformLocation(p, "uLit");
+    lightDirectionUniform_ = glGetUniformLocation(p, "uLightDirection");
+    lightColorUniform_ = glGetUniformLocation(p, "uLightColor");
+    ambientUniform_ = glGetUniformLocation(p, "uAmbient");
+    glUseProgram(p);
+    glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+    return true;
+}
+
+void GlScenePass::release() {
+    meshes_.clear();
+    program_.reset();
+}
+
+GlScenePass::GpuMesh& GlScenePass::upload(const Mesh& mesh, std::uint64_t frame) {
+    GpuMesh& g = meshes_[&mesh];
+    g.lastUsed = frame;
+    if (g.vao && g.version == mesh.version()) return g;
+
+    if (!g.vao) {
+        g.vao = makeGlVertexArray();
+        g.vertices = makeGlBuffer();
+        g.indices = makeGlBuffer();
+        glBindVertexArray(g.vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertices.id());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.id());
+        constexpr GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    } else {
+        glBindVertexArray(g.vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertices.id());
+    }
+    // Interleaved position, normal, uv: one buffer, one attribute fetch per vertex.
+    const auto& positions = mesh.vertices();
+    const auto& normals = mesh.normals();
+    const auto& uvs = mesh.uvs();
+    interleaved_.resize(positions.size() * 8);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        float* v = interleaved_.data() + i * 8;
+        v[0] = positions[i].x; v[1] = positions[i].y; v[2] = positions[i].z;
+        v[3] = normals[i].x;   v[4] = normals[i].y;   v[5] = normals[i].z;
+        v[6] = uvs[i].x;       v[7] = uvs[i].y;
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved_.size() * sizeof(float)), interleaved_.data(),
+                 GL_STATIC_DRAW);
+    // The element buffer belongs to the vertex array, which is bound.
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
+                 mesh.indices().data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh.indices().size());
+    g.version = mesh.version();
+    ++meshUploads_;
+    return g;
+}
+
+void GlScenePass::drawItem(const Item& item, GlTextureCache& textures, std::uint64_t frame) {
+    const Material& m = *item.material;
+    glUniformMatrix4fv(modelUniform_, 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 linear(item.model);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    glUniformMatrix3fv(normalMatrixUniform_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(colorUniform_, 1, glm::value_ptr(toVector(m.color)));
+    glUniform1i(litUniform_, m.lit ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, m.texture ? textures.texture(*m.texture, frame) : textures.white());
+    // A mirroring scale turns the winding over; the front is still the front.
+    glFrontFace(glm::determinant(linear) < 0 ? GL_CCW : GL_CW);
+    glBindVertexArray(item.mesh->vao.id());
+    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
+void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& sprites, std::uint64_t frame) {
+    drawCalls_ = 0;
+    Camera* camera = Camera::main();
+    const Color32 backdrop = camera ? camera->backdrop() : Color32{0, 0, 0, 255};
+    glDepthMask(GL_TRUE);
+    glClearColor(backdrop.r / 255.0f, backdrop.g / 255.0f, backdrop.b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera || !program_) return;
+
+    const Matrix4 view = camera->viewMatrix();
+    const Matrix4 viewProjection = camera->projectionMatrix() * view;
+
+    opaque_.clear();
+    blended_.clear();
+    renderers_.clear();
+    engine.scene().findAll(renderers_);
+    for (Renderer* r : renderers_) {
+        if (r->object().removalPending()) continue;
+        const Mesh* mesh = r->meshToDraw();
+        if (!mesh) continue;
+        const Material* material = r->material();
+        if (!material) material = &defaultMaterial_;
+        const Matrix4 model = r->transform().localToWorld();
+        const float depth = (view * model[3]).z;
+        auto& list = material->blend == Blend::Blended ? blended_ : opaque_;
+        list.push_back(Item{&upload(*mesh, frame), material, model, depth, list.size()});
+    }
+    // Not stable_sort: it takes a buffer from the heap on every call, and an idle frame allocates nothing.
+    std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+
+    const SceneLight light = Light::sceneLight();
+    const Vector3 direction = glm::length(light.direction) > 0 ? glm::normalize(light.direction) : Vector3(0, -1, 0);
+    const Vector3 lightColor = Vector3(toVector(light.color)) * light.intensity;
+
+    glUseProgram(program_.id());
+    glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(lightDirectionUniform_, 1, glm::value_ptr(direction));
+    glUniform3fv(lightColorUniform_, 1, glm::value_ptr(lightColor));
+    glUniform3fv(ambientUniform_, 1, glm::value_ptr(Vector3(toVector(light.ambient))));
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    for (const Item& item : opaque_) drawItem(item, textures, frame);
+
+    // Blended surfaces test against the opaque depth but do not write it, so they never hide each other.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item& item : blended_) drawItem(item, textures, frame);
+    glFrontFace(GL_CW);
+
+    // Particles: squares facing the camera, their alpha fading with age.
+    bursts_.clear();
+    engine.scene().findAll(bursts_);
+    const Vector3 right = camera->transform().right();
+    const Vector3 up = camera->transform().up();
+    sprites.begin(viewProjection);
+    const GLuint white = textures.white();
+    for (const ParticleBurst* burst : bursts_) {
+        for (const Particle& p : burst->particles()) {
+            const float life = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+            Color32 c = p.color;
+            c.a = static_cast<std::uint8_t>(c.a * life + 0.5f);
+            if (c.a == 0) continue;
+            const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+            sprites.quad(white, corners, c);
+        }
+    }
+    glDisable(GL_CULL_FACE);
+    sprites.end();
+    glDepthMask(GL_TRUE);
+}
+
+void GlScenePass::sweep(std::uint64_t frame, std::uint64_t keepFrames) {
+    std::erase_if(meshes_, [&](const auto& item) { return item.second.lastUsed + keepFrames < frame; });
+}

@@ -1,0 +1,110 @@
+#include "platform/ui/text_layout.h"
+
+#include <cmath>
+
+void decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
+    out.clear();
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        int length = 0;
+        char32_t cp = 0;
+        if (c < 0x80) { length = 1; cp = c; }
+        else if ((c & 0xE0) == 0xC0) { length = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { length = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { length = 4; cp = c & 0x07; }
+        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            const unsigned char cc = s[i + static_cast<std::size_t>(k)];
+            if ((cc & 0xC0) != 0x80) valid = false;
+            else cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
+        if (!valid) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(length);
+    }
+}
+
+void TextLayout::layout(const Font& font, std::string_view utf8, int pixelSize, const ScreenRect& rect,
+                        TextAlignment alignment, std::vector<PlacedGlyph>& out) {
+    lines_.clear();
+    if (pixelSize <= 0) return;
+    decodeUtf8(utf8, codepoints_);
+    glyphs_.clear();
+    advances_.clear();
+    for (char32_t cp : codepoints_) glyphs_.push_back(cp == U'\n' ? -1 : font.glyphFor(cp == U'\t' ? U' ' : cp));
+    for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+        if (glyphs_[i] < 0) {
+            advances_.push_back(0);
+            continue;
+        }
+        float a = font.advance(glyphs_[i], pixelSize);
+        if (i + 1 < glyphs_.size() && glyphs_[i + 1] >= 0) a += font.kerning(glyphs_[i], glyphs_[i + 1], pixelSize);
+        advances_.push_back(a);
+    }
+
+    // Greedy wrapping: a line ends at '\n', or at the last space before the glyph that overflows.
+    const bool wrap = rect.width > 0;
+    const float maxWidth = rect.width + 0.5f;
+    auto isSpace = [&](std::size_t i) { return codepoints_[i] == U' ' || codepoints_[i] == U'\t'; };
+    std::size_t start = 0;
+    while (start <= glyphs_.size()) {
+        float width = 0;
+        std::size_t i = start;
+        std::size_t breakAt = std::string_view::npos;   // a space where the line may end
+        std::size_t end = glyphs_.size();
+        std::size_t next = glyphs_.size() + 1;
+        for (; i < glyphs_.size(); ++i) {
+            if (glyphs_[i] < 0) {
+                end = i;
+                next = i + 1;
+                break;
+            }
+            if (isSpace(i)) {
+                if (i > start) breakAt = i;
+            }
+            else if (wrap && width + advances_[i] > maxWidth && breakAt != std::string_view::npos) {
+                end = breakAt;
+                next = breakAt + 1;
+                while (next < glyphs_.size() && isSpace(next)) ++next;
+                break;
+            }
+            width += advances_[i];
+        }
+        // Trailing spaces take no room in the alignment.
+        std::size_t trimmed = end;
+        while (trimmed > start && isSpace(trimmed - 1)) --trimmed;
+        float lineWidth = 0;
+        for (std::size_t k = start; k < trimmed; ++k) lineWidth += advances_[k];
+        lines_.push_back({start, trimmed, lineWidth});
+        start = next;
+    }
+
+    const Font::LineMetrics m = font.lineMetrics(pixelSize);
+    const float blockHeight = m.lineHeight * static_cast<float>(lines_.size() - 1) + (m.ascent - m.descent);
+    const int column = static_cast<int>(alignment) % 3;   // left, centre, right
+    const int row = static_cast<int>(alignment) / 3;      // upper, middle, lower
+    float top = 0;
+    if (row == 0) top = rect.y + rect.height;
+    else if (row == 1) top = rect.y + (rect.height + blockHeight) * 0.5f;
+    else top = rect.y + blockHeight;
+    float baseline = std::round(top - m.ascent);
+    for (const Line& line : lines_) {
+        float pen = rect.x;
+        if (column == 1) pen = rect.x + (rect.width - line.width) * 0.5f;
+        else if (column == 2) pen = rect.x + rect.width - line.width;
+        for (std::size_t k = line.begin; k < line.end; ++k) {
+            if (!isSpace(k)) out.push_back({glyphs_[k], std::round(pen), baseline});
+            pen += advances_[k];
+        }
+        baseline -= std::round(m.lineHeight);
+    }
+}
