@@ -1,33 +1,126 @@
-// songsynth: writes an original piece of music (or a sound effect) as a WAV file.
+// songsynth: writes an original piece of music (or a sound effect) as a WAV file, or every clip the
+// game's song table names.
 //   songsynth --out song.wav --bpm 120 --length 60 --key 57 --minor --accents 3.0,3.5,4.0
 //   songsynth --effect cut --out cut.wav
+//   songsynth --all --assets assets --out build/assets      (the build runs this)
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
+#include "scenes/song_table.h"
+#include "song_clips.h"
 #include "synth.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One file of the --all run: a clip of the song table or a sound effect.
+struct Job {
+    fs::path relative;   // under the assets folders
+    const songsynth::ClipPlan* clip = nullptr;
+    songsynth::Effect effect = songsynth::Effect::Cut;
+};
+
+// Every clip and effect the game loads. A file already under the source assets (a piece a chart
+// maker dropped in) is left to the asset copy. Clips render in parallel, one a thread.
+int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
+    const songsynth::ClipPlans plans = songsynth::planClips(songScenes(), assets);
+    for (const std::string& w : plans.warnings) std::fprintf(stderr, "songsynth: warning: %s\n", w.c_str());
+    for (const std::string& e : plans.errors) std::fprintf(stderr, "songsynth: %s\n", e.c_str());
+    if (!plans.errors.empty()) return 2;
+
+    std::vector<Job> work;
+    for (const songsynth::ClipPlan& clip : plans.clips) work.push_back({clip.music, &clip});
+    work.push_back({"sfx/cut.wav", nullptr, songsynth::Effect::Cut});
+    work.push_back({"sfx/miss.wav", nullptr, songsynth::Effect::Miss});
+    std::erase_if(work, [&](const Job& job) {
+        std::error_code ec;
+        if (!fs::exists(assets / job.relative, ec)) return false;
+        std::printf("%s: kept from %s\n", job.relative.c_str(), (assets / job.relative).c_str());
+        return true;
+    });
+    // The longest clips first, so the threads finish together.
+    std::sort(work.begin(), work.end(), [](const Job& a, const Job& b) {
+        return (a.clip ? a.clip->spec.lengthSeconds : 0) > (b.clip ? b.clip->spec.lengthSeconds : 0);
+    });
+    for (const Job& job : work)
+        if (job.relative.extension() != ".wav") {
+            std::fprintf(stderr, "songsynth: %s: only WAV clips can be made; put the file under %s\n",
+                         job.relative.c_str(), assets.c_str());
+            return 2;
+        }
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex print;
+    auto worker = [&] {
+        for (std::size_t i = next++; i < work.size(); i = next++) {
+            const Job& job = work[i];
+            const std::vector<float> samples = job.clip ? songsynth::renderSong(job.clip->spec)
+                                                        : songsynth::renderEffect(job.effect);
+            std::string error;
+            const bool ok = songsynth::writeWav(out / job.relative, samples, 2, songsynth::kSampleRate, error);
+            const std::lock_guard<std::mutex> lock(print);
+            if (!ok) {
+                std::fprintf(stderr, "songsynth: %s\n", error.c_str());
+                failed = true;
+            } else if (job.clip) {
+                std::string scenes;
+                for (const std::string& s : job.clip->scenes) scenes += (scenes.empty() ? "" : ", ") + s;
+                std::printf("%s: %s; %.0f bpm, %.1f s, %zu accents\n", job.relative.c_str(), scenes.c_str(),
+                            job.clip->spec.bpm, job.clip->spec.lengthSeconds, job.clip->spec.accents.size());
+            } else {
+                std::printf("%s\n", job.relative.c_str());
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(work.size()))); ++t)
+        threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+    return failed ? 2 : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"songsynth: synthesises a song from oscillators and envelopes into a WAV file", "songsynth"};
     songsynth::SongSpec spec;
-    std::string out, effect, accents;
-    bool major = false;
-    app.add_option("--out", out, "the WAV file to write")->required();
+    std::string out, effect, accents, assets;
+    bool major = false, all = false;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    app.add_option("--out", out, "the WAV file to write (with --all: the assets folder of the build)")->required();
+    app.add_flag("--all", all, "write every music clip of the song table and the cut and miss effects");
+    app.add_option("--assets", assets, "with --all: the source assets folder (charts; clips already there are kept)");
+    app.add_option("--jobs", jobs, "with --all: clips made at once")->check(CLI::Range(1u, 64u));
     app.add_option("--effect", effect, "write a sound effect instead of a song: cut or miss")
         ->check(CLI::IsMember({"cut", "miss"}));
     app.add_option("--bpm", spec.bpm, "tempo in beats per minute")->check(CLI::Range(30.0, 300.0));
-    app.add_option("--offset", spec.gridOffsetSeconds, "clip time of a beat, in seconds");
+    app.add_option("--offset", spec.gridOffsetSeconds, "clip time of a downbeat, in seconds");
     app.add_option("--length", spec.lengthSeconds, "length in seconds")->check(CLI::Range(1.0, 1200.0));
     app.add_option("--key", spec.keyRoot, "MIDI note of the key's root")->check(CLI::Range(24, 96));
     app.add_flag("--major", major, "a major key (default minor)");
     app.add_option("--seed", spec.seed, "varies the lead line");
     app.add_option("--style", spec.style, "0 straight, 1 half-time, 2 four-on-the-floor")->check(CLI::Range(0, 2));
     app.add_option("--accents", accents, "comma-separated clip times of the notes that matter");
+    app.add_option("--end", spec.endSeconds, "clip time of the last beat: the groove stops and a chord rings out");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    if (all) {
+        if (assets.empty()) {
+            std::fprintf(stderr, "songsynth: --all needs --assets, the source assets folder\n");
+            return 2;
+        }
+        return makeAll(assets, out, jobs);
     }
     spec.minor = !major;
     std::stringstream list(accents);
@@ -42,6 +135,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::sort(spec.accents.begin(), spec.accents.end());
     const std::vector<float> samples = effect.empty() ? songsynth::renderSong(spec)
                                        : songsynth::renderEffect(effect == "cut" ? songsynth::Effect::Cut
                                                                                  : songsynth::Effect::Miss);

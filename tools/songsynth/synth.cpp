@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <climits>
 
 namespace songsynth {
 namespace {
@@ -97,6 +98,24 @@ int degreeNote(const SongSpec& s, int degree) {
     return s.keyRoot + 12 * octave + scale[d];
 }
 
+long floorDiv(long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+long floorMod(long a, long b) { return a - floorDiv(a, b) * b; }
+
+enum class BarKind { Intro, Break, Full };
+
+// The end of a song: a last hit and the key's chord, left to ring out.
+void lastChord(Mix& mix, std::mt19937& rng, const SongSpec& s, double t) {
+    kick(mix, t, 0.6);
+    noiseHit(mix, rng, t, 2.5, 2.2, 0.1, 0, 0.2, 1);   // a crash
+    playVoice(mix, t, Voice{midiHz(degreeNote(s, 0) - 24), 1.2, 0.34, 0.004, 0.4, 0.6, 1.5, 0.3, 0, 0, 0.12});
+    const int degrees[4] = {0, 2, 4, 7};   // root, third, fifth and the octave
+    for (int k = 0; k < 4; ++k) {
+        const int note = degreeNote(s, degrees[k]);
+        playVoice(mix, t, Voice{midiHz(note), 1.5, 0.07, 0.01, 0.6, 0.6, 1.8, 0.5, 7, -0.45 + 0.3 * k, 0.1});
+        playVoice(mix, t, Voice{midiHz(note + 12), 0.2, 0.05, 0.002, 0.2, 0.3, 0.6, 0.6, 5, 0.45 - 0.3 * k, 0.4});
+    }
+}
+
 }  // namespace
 
 std::vector<float> renderSong(const SongSpec& s) {
@@ -105,41 +124,75 @@ std::vector<float> renderSong(const SongSpec& s) {
     std::mt19937 rng(s.seed);
     const double beat = 60.0 / s.bpm;
     const double bar = 4 * beat;
-    // Beats from the first one at or after 0, laid on the grid that the charts' arrivals follow.
-    double first = s.gridOffsetSeconds - std::floor(s.gridOffsetSeconds / beat) * beat;
-    const int beats = static_cast<int>((s.lengthSeconds - first) / beat) + 1;
+    const bool ending = s.endSeconds >= 0;
+    const long progression = static_cast<long>(s.progression.size());
+    auto barOf = [&](double t) { return static_cast<long>(std::floor((t - s.gridOffsetSeconds) / bar + 1e-9)); };
+    auto degreeOfBar = [&](long barIndex) {
+        return s.progression[static_cast<std::size_t>(floorMod(barIndex, progression))];
+    };
+    std::vector<long> accentBars;
+    for (double a : s.accents) accentBars.push_back(barOf(a));
+    std::sort(accentBars.begin(), accentBars.end());
+    accentBars.erase(std::unique(accentBars.begin(), accentBars.end()), accentBars.end());
+    // The arrangement follows the chart: before the first cube the band counts in, a bar without a
+    // cube is a break, and everything else plays in full.
+    auto kindOf = [&](long barIndex) {
+        if (accentBars.empty() || barIndex > accentBars.back()) return BarKind::Full;
+        if (barIndex < accentBars.front()) return BarKind::Intro;
+        return std::binary_search(accentBars.begin(), accentBars.end(), barIndex) ? BarKind::Full : BarKind::Break;
+    };
+    const long lastIntroBar = accentBars.empty() ? LONG_MIN : accentBars.front() - 1;
     const double fadeIn = 2 * beat;
 
-    for (int b = 0; b < beats; ++b) {
-        const double t = first + b * beat;
-        const int inBar = b % 4;
-        const int barIndex = b / 4;
-        const int chordDegree = s.progression[static_cast<std::size_t>(barIndex) % s.progression.size()];
-        const double intro = t < fadeIn ? 0.3 : 1.0;
+    // Beat n lies at gridOffsetSeconds + n beats and beat 0 is a downbeat: from the first beat in the clip on.
+    for (long n = static_cast<long>(std::ceil(-s.gridOffsetSeconds / beat - 1e-9));; ++n) {
+        const double t = s.gridOffsetSeconds + static_cast<double>(n) * beat;
+        if (t >= s.lengthSeconds) break;
+        if (ending && t >= s.endSeconds - beat / 2) {
+            lastChord(mix, rng, s, t);
+            break;
+        }
+        const int inBar = static_cast<int>(floorMod(n, 4));
+        const long barIndex = floorDiv(n, 4);
+        const int chordDegree = degreeOfBar(barIndex);
+        const BarKind kind = kindOf(barIndex);
+        const double soft = t < fadeIn ? 0.3 : 1.0;
         // Drums.
-        const bool kickHere = s.style == 2 || inBar == 0 || (s.style == 0 && inBar == 2) ||
-                              (s.style == 1 && inBar == 0);
-        if (kickHere) kick(mix, t, 0.55 * intro);
-        if ((s.style == 1 && inBar == 2) || (s.style != 1 && (inBar == 1 || inBar == 3)))
-            noiseHit(mix, rng, t, 0.18, 18, 0.22 * intro, 190, 0.1, 0);
+        if (kind == BarKind::Full) {
+            const bool kickHere = s.style == 2 || inBar == 0 || (s.style == 0 && inBar == 2);
+            if (kickHere) kick(mix, t, 0.55 * soft);
+            if ((s.style == 1 && inBar == 2) || (s.style != 1 && (inBar == 1 || inBar == 3)))
+                noiseHit(mix, rng, t, 0.18, 18, 0.22 * soft, 190, 0.1, 0);
+        } else if (kind == BarKind::Intro) {
+            if (inBar == 0) kick(mix, t, 0.45 * soft);
+            if (barIndex == lastIntroBar)   // a fill into the first cube
+                noiseHit(mix, rng, t, 0.16, 20, (0.08 + 0.04 * inBar) * soft, 190, 0.1, 0);
+        }
         for (int e = 0; e < 2; ++e)
-            noiseHit(mix, rng, t + e * beat / 2, 0.05, 70, (e ? 0.05 : 0.08) * intro, 0, -0.3, 1);
-        // Bass: root on every beat, fifth on the off-beat of beat 3.
+            noiseHit(mix, rng, t + e * beat / 2, 0.05, 70, (e ? 0.05 : 0.08) * soft * (kind == BarKind::Break ? 0.7 : 1),
+                     0, -0.3, 1);
+        // Bass: root on every beat, fifth on the off-beat of beat 3; a held root through a break.
         const int root = degreeNote(s, chordDegree) - 24;
-        playVoice(mix, t, Voice{midiHz(root), beat * 0.7, 0.32 * intro, 0.004, 0.12, 0.7, 0.05, 0.35, 0, 0, 0.12});
-        if (inBar == 2)
-            playVoice(mix, t + beat / 2, Voice{midiHz(root + 7), beat * 0.35, 0.22 * intro, 0.004, 0.1, 0.6, 0.05,
-                                               0.35, 0, 0, 0.12});
-        // Chords: a soft pad held for the bar.
+        if (kind == BarKind::Break) {
+            if (inBar == 0)
+                playVoice(mix, t, Voice{midiHz(root), bar * 0.9, 0.26, 0.02, 0.3, 0.6, 0.3, 0.2, 0, 0, 0.1});
+        } else {
+            const double gain = (kind == BarKind::Intro ? 0.22 : 0.32) * soft;
+            playVoice(mix, t, Voice{midiHz(root), beat * 0.7, gain, 0.004, 0.12, 0.7, 0.05, 0.35, 0, 0, 0.12});
+            if (inBar == 2)
+                playVoice(mix, t + beat / 2, Voice{midiHz(root + 7), beat * 0.35, gain * 0.7, 0.004, 0.1, 0.6, 0.05,
+                                                   0.35, 0, 0, 0.12});
+        }
+        // Chords: a soft pad held for the bar, a little fuller in a break.
         if (inBar == 0) {
             for (int k = 0; k < 3; ++k) {
                 const int note = degreeNote(s, chordDegree + 2 * k);
-                playVoice(mix, t, Voice{midiHz(note), bar * 0.95, 0.06 * intro, 0.08, 0.4, 0.7, 0.3, 0.5, 7,
-                                        k == 0 ? -0.4 : (k == 1 ? 0.0 : 0.4), 0.08});
+                playVoice(mix, t, Voice{midiHz(note), bar * 0.95, (kind == BarKind::Break ? 0.08 : 0.06) * soft, 0.08,
+                                        0.4, 0.7, 0.3, 0.5, 7, k == 0 ? -0.4 : (k == 1 ? 0.0 : 0.4), 0.08});
             }
         }
         // Lead: a gentle arpeggio on eighths over the chord, varied by the seed.
-        if (barIndex % 8 >= 2) {
+        if (kind == BarKind::Full && floorMod(barIndex, 8) >= 2) {
             std::uniform_int_distribution<int> pick(0, 3);
             for (int e = 0; e < 2; ++e) {
                 const int step = (inBar * 2 + e + pick(rng)) % 4;
@@ -149,14 +202,11 @@ std::vector<float> renderSong(const SongSpec& s) {
             }
         }
     }
-    // The notes that matter: a bright pluck an octave up on every cube's arrival, on the key's chord tones.
+    // The notes that matter: a bright pluck an octave up on every cube's arrival, on the bar's chord tones.
     for (std::size_t i = 0; i < s.accents.size(); ++i) {
         const double t = s.accents[i];
         if (t < 0 || t >= s.lengthSeconds) continue;
-        const int barIndex = static_cast<int>(std::floor((t - first) / bar));
-        const int chordDegree =
-            s.progression[static_cast<std::size_t>(std::max(0, barIndex)) % s.progression.size()];
-        const int note = degreeNote(s, chordDegree + 2 * static_cast<int>(i % 3)) + 24;
+        const int note = degreeNote(s, degreeOfBar(barOf(t)) + 2 * static_cast<int>(i % 3)) + 24;
         playVoice(mix, t, Voice{midiHz(note), 0.12, 0.16, 0.002, 0.09, 0.25, 0.12, 0.6, 5, 0.15, 0.5});
     }
     // Gentle limiter and a fade at the end.

@@ -10,19 +10,21 @@ namespace songsynth {
 
 struct SongSpec {
     double bpm = 120;                 // quarter notes per minute
-    double gridOffsetSeconds = 0;     // time of beat 0 in the clip (beats repeat from there both ways)
+    double gridOffsetSeconds = 0;     // time of beat 0 in the clip, a downbeat (beats repeat from there both ways)
     double lengthSeconds = 60;
     int keyRoot = 57;                 // MIDI note of the key's root (57 = A3)
     bool minor = true;
     std::vector<int> progression{0, 5, 3, 4};   // scale degrees of the chords, one a bar
     std::vector<double> accents;      // clip times of the notes that matter (cube arrivals)
+    double endSeconds = -1;           // the groove stops on this beat and a last chord rings out; < 0: never
     std::uint32_t seed = 1;
     int style = 0;                    // 0 straight, 1 half-time, 2 four-on-the-floor
 };
 
 constexpr int kSampleRate = 48000;
 
-// Interleaved stereo floats at kSampleRate.
+// Interleaved stereo floats at kSampleRate. With accents, the arrangement follows them: drums and bass
+// build in before the first, a bar without any drops to pad and hats, and every one gets a bright pluck.
 std::vector<float> renderSong(const SongSpec& spec);
 
 enum class Effect { Cut, Miss };
