@@ -242,17 +242,20 @@ const std::vector<ChartPlan>& chartPlans() {
     return plans;
 }
 
+std::string tableMismatch(const ChartPlan& plan) {
+    const std::optional<SongScene> scene = songScene(plan.scene);
+    if (!scene || scene->runner != ChartRunner::Csv)
+        return std::string("the song table has no chart-file scene ") + plan.scene;
+    if (scene->chartFile != std::string("charts/") + plan.file)
+        return "the song table plays " + std::string(scene->chartFile) + " in " + plan.scene;
+    return "";
+}
+
 GeneratedChart generateChart(const ChartPlan& plan) {
     GeneratedChart out;
+    out.problem = tableMismatch(plan);
+    if (!out.problem.empty()) return out;
     const std::optional<SongScene> scene = songScene(plan.scene);
-    if (!scene || scene->runner != ChartRunner::Csv) {
-        out.problem = std::string("the song table has no chart-file scene ") + plan.scene;
-        return out;
-    }
-    if (scene->chartFile != std::string("charts/") + plan.file) {
-        out.problem = "the song table plays " + std::string(scene->chartFile) + " in " + plan.scene;
-        return out;
-    }
     const double unit = scene->timeOut;
     const unsigned seed = scene->synth.seed;
     const int grid = plan.normal ? 4 : 3;

@@ -18,6 +18,9 @@ struct ChartPlan {
 };
 const std::vector<ChartPlan>& chartPlans();
 
+// "" when the song table's scene plays the plan's file; else why not (its chart was replaced).
+std::string tableMismatch(const ChartPlan& plan);
+
 struct GeneratedChart {
     std::string csv;       // the file's text
     std::string summary;   // rows, cells, span and density, for the console

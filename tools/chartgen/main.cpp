@@ -5,6 +5,7 @@
 // Each chart follows the form of its song (song_form.h), fills its phrases with rhythms and moving
 // patterns (chart_writer.h), and is tuned to the density its stage asks for.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
     int written = 0;
     for (const chartgen::ChartPlan& plan : chartgen::chartPlans()) {
         if (!only.empty() && std::find(only.begin(), only.end(), plan.file) == only.end()) continue;
+        // A scene whose chart someone replaced keeps it: the generator writes only what the table plays.
+        if (const std::string mismatch = chartgen::tableMismatch(plan); !mismatch.empty()) {
+            std::printf("%-30s skipped: %s\n", plan.file, mismatch.c_str());
+            continue;
+        }
         const chartgen::GeneratedChart chart = chartgen::generateChart(plan);
         if (!chart.problem.empty()) {
             std::fprintf(stderr, "chartgen: %s: %s\n", plan.file, chart.problem.c_str());
@@ -45,8 +51,8 @@ int main(int argc, char** argv) {
         std::printf("%-30s %s\n", plan.file, chart.summary.c_str());
         ++written;
     }
-    if (written == 0) {
-        std::fprintf(stderr, "chartgen: no chart matches --only\n");
+    if (written == 0 && !only.empty()) {
+        std::fprintf(stderr, "chartgen: no chart of the song table matches --only\n");
         return 2;
     }
     return 0;
