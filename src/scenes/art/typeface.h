@@ -1,0 +1,44 @@
+// typeface.h: DejaVu Sans (regular and bold, from fonts-dejavu-core) for the generated pictures:
+// metrics, line widths, word wrapping and single lines rendered into coverage masks with stb_truetype.
+// A font file that cannot be read leaves the typeface invalid: it measures 0 and renders nothing.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scenes/art/coverage_mask.h"
+
+namespace Art {
+
+class Typeface {
+public:
+    static const Typeface& regular();   // DejaVuSans.ttf, loaded once
+    static const Typeface& bold();      // DejaVuSans-Bold.ttf, loaded once
+
+    ~Typeface();
+    Typeface(const Typeface&) = delete;
+    Typeface& operator=(const Typeface&) = delete;
+
+    bool valid() const;
+    const std::string& problem() const { return problem_; }   // why it is not valid
+
+    // Metrics at `size` pixels per em.
+    float ascent(float size) const;
+    float descent(float size) const;      // below the baseline: negative
+    float capHeight(float size) const;    // the height of "H"
+    // Pen advance of a line (UTF-8), with `tracking` extra pixels after every glyph but the last.
+    float width(std::string_view line, float size, float tracking = 0) const;
+    // Greedy word wrap into lines no wider than `maxWidth` (a single longer word gets its own line).
+    std::vector<std::string> wrap(std::string_view text, float size, float maxWidth, float tracking = 0) const;
+    // The line's coverage; its offset puts the pen's start on the baseline at (0, 0).
+    CoverageMask renderLine(std::string_view line, float size, float tracking = 0) const;
+
+private:
+    struct Impl;
+    explicit Typeface(const char* fileName);
+    std::unique_ptr<Impl> impl_;
+    std::string problem_;
+};
+
+}  // namespace Art
