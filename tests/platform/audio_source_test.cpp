@@ -3,6 +3,7 @@
 // against the simulated clock. The clips are ramps whose sample n is (n + 1) / 2^18, so every sample
 // heard names the clip frame it came from.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -319,10 +320,15 @@ TEST(AudioMixing, ADeviceThreadPullsWhileTheGamePausesAndNoSampleIsLostOrRepeate
             std::this_thread::yield();
         }
     });
-    for (int frame = 0; source->mainPlaying() && frame < 200000; ++frame) {
+    // The device thread may be slow to get scheduled on a busy machine: the game keeps pausing and
+    // resuming until the whole clip has been heard, however long that takes (a generous bound only
+    // guards against a hang).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int frame = 0; source->mainPlaying() && std::chrono::steady_clock::now() < giveUp; ++frame) {
         if (frame % 3 == 0) source->pause();
         if (frame % 3 == 2) source->unpause();
         engine.runFrame(1);
+        std::this_thread::yield();
     }
     done = true;
     device.join();
