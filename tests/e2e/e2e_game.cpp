@@ -83,15 +83,10 @@ std::shared_ptr<Picture> swatch(std::uint8_t r, std::uint8_t g, std::uint8_t b) 
     return std::make_shared<Picture>(4, 4, Color32{r, g, b, 255});
 }
 
-template <class T>
-void onClick(Button& button, T& target, void (T::*handler)()) {
-    bindClick(button, target, handler);
-}
-
 void addControllerButton(Scene& s, Object& parent, const std::string& name, Vector2 centre,
                          void (ButtonController::*handler)()) {
     Button& b = uiButton(s, parent, name, centre);
-    onClick(b, b.object().add<ButtonController>(), handler);
+    bindClick(b, b.object().add<ButtonController>(), handler);
 }
 
 // Every scene holds the advert service, so a run may start in any of them; copies remove themselves.
@@ -106,8 +101,8 @@ void buildTitle(Scene& s) {
     Object& ui = uiCanvas(s);
     Button& start = uiButton(s, ui, "StartButton", {540, 900});
     // The event first, then the scene change: handlers run in the order they were added.
-    onClick(start, banner, &Banner::OnStartButtonClicked);
-    onClick(start, start.object().add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+    bindClick(start, banner, &Banner::OnStartButtonClicked);
+    bindClick(start, start.object().add<ButtonController>(), &ButtonController::OnExitButtonClicked);
 }
 
 Vector2 stageButtonAt(int n) { return {540, 1800.0f - 170 * static_cast<float>(n)}; }
@@ -135,7 +130,7 @@ void buildMusicSelect(Scene& s) {
         StageUnlock& unlock = lock.add<StageUnlock>();
         Button& reward = uiButton(s, lock, n == 4 ? "RewardButton" : "RewardButton" + std::to_string(n),
                                   stageButtonAt(n) + Vector2(360, 0), {160, 120});
-        onClick(reward, unlock, &StageUnlock::OnRewardButtonClicked);
+        bindClick(reward, unlock, &StageUnlock::OnRewardButtonClicked);
     }
     addControllerButton(s, ui, "TutorialButton", {540, 320}, &ButtonController::OnTutorialButtonClicked);
 }
@@ -151,11 +146,11 @@ void buildLevelSelect(Scene& s) {
     LevelSelect& select = s.createObject("LevelSelect").add<LevelSelect>();
     select.HighScore = uiText(s, ui, "HighScore", {540, 1300}, "").ref();
     select.MaxCombo = uiText(s, ui, "MaxCombo", {540, 1200}, "").ref();
-    onClick(uiButton(s, ui, "EasyButton", {200, 1000}, {300, 140}), select, &LevelSelect::OnEasyButtonClicked);
-    onClick(uiButton(s, ui, "NormalButton", {540, 1000}, {300, 140}), select, &LevelSelect::OnNormalButtonClicked);
-    onClick(uiButton(s, ui, "HardButton", {880, 1000}, {300, 140}), select, &LevelSelect::OnHardButtonClicked);
+    bindClick(uiButton(s, ui, "EasyButton", {200, 1000}, {300, 140}), select, &LevelSelect::OnEasyButtonClicked);
+    bindClick(uiButton(s, ui, "NormalButton", {540, 1000}, {300, 140}), select, &LevelSelect::OnNormalButtonClicked);
+    bindClick(uiButton(s, ui, "HardButton", {880, 1000}, {300, 140}), select, &LevelSelect::OnHardButtonClicked);
     Button& start = uiButton(s, ui, "StartButton", {540, 700});
-    onClick(start, select, &LevelSelect::OnStartButtonClicked);
+    bindClick(start, select, &LevelSelect::OnStartButtonClicked);
     select.StartButton = start.object().ref();
     addControllerButton(s, ui, "ExitButton", {540, 400}, &ButtonController::OnExitButtonClicked);
 }
@@ -170,8 +165,8 @@ void buildResult(Scene& s) {
     for (int i = 0; i < 5; ++i)
         *links[i] = Ref<Text>(uiText(s, ui, names[i], {540, 1700.0f - 110 * i}, "").get<Text>());
     CallScene& call = s.createObject("CallScene").add<CallScene>();
-    onClick(uiButton(s, ui, "RetryButton", {540, 900}), call, &CallScene::OnRetryButtonClicked);
-    onClick(uiButton(s, ui, "NextButton", {540, 700}), call, &CallScene::OnNextButtonClicked);
+    bindClick(uiButton(s, ui, "RetryButton", {540, 900}), call, &CallScene::OnRetryButtonClicked);
+    bindClick(uiButton(s, ui, "NextButton", {540, 700}), call, &CallScene::OnNextButtonClicked);
     addControllerButton(s, ui, "ExitButton", {540, 500}, &ButtonController::OnExitButtonClicked);
 }
 
@@ -269,12 +264,12 @@ void buildSong(Scene& s) {
     runner.timeOut = kChartUnitSeconds;
 
     // The pause: its button top right, the panel over the middle of the screen.
-    PauseManager& pause = s.createObject("PauseManager").add<PauseManager>();
     Button& pauseButton = uiButton(s, ui, "PauseButton", {980, 1820}, {140, 140});
-    onClick(pauseButton, pause, &PauseManager::OnPauseButtonClicked);
+    PauseManager& pause = pauseButton.object().add<PauseManager>();
+    bindClick(pauseButton, pause, &PauseManager::OnPauseButtonClicked);
     Object& panel = uiRect(s, ui, "PausePanel", {540, 960}, {900, 1000});
     panel.add<Image>(Color32{0, 0, 0, 160});
-    onClick(uiButton(s, panel, "ResumeButton", {540, 1200}), pause, &PauseManager::OnPauseButtonClicked);
+    bindClick(uiButton(s, panel, "ResumeButton", {540, 1200}), pause, &PauseManager::OnPauseButtonClicked);
     addControllerButton(s, panel, "ExitButton", {540, 960}, &ButtonController::OnExitButtonClicked);
     addControllerButton(s, panel, "TutorialButton", {540, 720}, &ButtonController::OnTutorialButtonClicked);
     Object& countText = uiText(s, ui, "CountText", {540, 960}, "");

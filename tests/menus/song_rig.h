@@ -78,8 +78,9 @@ inline void buildSong(Scene& s, const SongSettings& cfg) {
         swipe.Col = touch.ref();
     }
 
-    PauseManager& pause = s.createObject("PauseManager").add<PauseManager>();
+    // On the pause button itself, which the countdown hides: its routines run on all the same.
     Button& pauseButton = button(s, ui, "PauseButton", kPauseAt, {120, 120});
+    PauseManager& pause = pauseButton.object().add<PauseManager>();
     bindClick(pauseButton, pause, &PauseManager::OnPauseButtonClicked);
     Object& panel = s.createObject("PausePanel", &ui);
     panel.add<RectLayout>();
@@ -119,7 +120,7 @@ struct SongRig {
     }
     Engine& engine() { return rig.te.engine; }
     Pointer& pointer() { return engine().module<InputModule>()->pointer(); }
-    PauseManager& pause() { return *rig.objects().findFirst<PauseManager>(true); }
+    PauseManager& pause() { return *rig.any("PauseButton")->get<PauseManager>(); }
     BGM& bgm() { return *rig.objects().findFirst<BGM>(); }
     LineRend1* swipe() { return rig.objects().findFirst<LineRend1>(true); }
     // A tap on the screen: press and release in one frame, as a quick click.
