@@ -1,11 +1,13 @@
 #include "scenes/judge_banner.h"
 
+#include <algorithm>
+
 #include "judgement/clear_bar.h"
-#include "platform/ui/text.h"
+#include "platform/ui/image.h"
 
 void JudgeBanner::onFrame() {
-    Text* text = getComponent<Text>();
-    if (!text) return;
-    const char* words = ClearBar::clear >= 2 ? "FULL COMBO!" : ClearBar::clear == 1 ? "CLEAR!" : "FAILED";
-    if (text->text() != words) text->setText(words);
+    Image* image = getComponent<Image>();
+    if (!image) return;
+    const auto& wanted = pictures[std::clamp(ClearBar::clear, 0, 2)];
+    if (image->picture() != wanted) image->setPicture(wanted);
 }

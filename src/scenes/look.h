@@ -21,7 +21,10 @@ std::shared_ptr<Picture> promptPanel();
 std::shared_ptr<Picture> lockOverlay();
 std::shared_ptr<Picture> clearBadge(Difficulty d);   // badge 1
 std::shared_ptr<Picture> fullBadge(Difficulty d);    // badge 2, the full gauge
-std::shared_ptr<Picture> gaugeFrame();
-std::shared_ptr<Picture> judgeBanner();
+std::shared_ptr<Picture> gaugeTrack();
+std::shared_ptr<Picture> gaugeFill();
+std::shared_ptr<Picture> gaugeFrame();                // drawn over the fill: transparent where it shows
+std::shared_ptr<Picture> judgeBanner(int clear);      // the judgement banner of a clear state 0, 1, 2
+std::shared_ptr<Picture> recordPlate();
 
 }  // namespace Look

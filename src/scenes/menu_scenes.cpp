@@ -65,10 +65,10 @@ void decorativeCubes(Scene& scene) {
     scene.createObject("Light").add<Light>();
     struct Deco { Vector3 at; float size; Vector3 spin; Color32 colour; };
     const Deco decos[] = {
-        {{-1.3f, 1.9f, 7}, 0.9f, {0.3f, 0.5f, 0.1f}, kCubeBody},
-        {{1.5f, 2.4f, 9}, 1.2f, {-0.2f, 0.4f, 0.3f}, kAccent},
-        {{1.2f, -2.6f, 8}, 0.8f, {0.5f, -0.3f, 0.2f}, kAccentWarm},
-        {{-1.6f, -2.1f, 10}, 1.1f, {0.1f, 0.6f, -0.3f}, kNormal},
+        {{-2.3f, 4.4f, 11}, 1.1f, {0.3f, 0.5f, 0.1f}, kCubeBody},
+        {{2.5f, 3.3f, 13}, 1.4f, {-0.2f, 0.4f, 0.3f}, kAccent},
+        {{2.2f, -4.3f, 11}, 1.0f, {0.5f, -0.3f, 0.2f}, kAccentWarm},
+        {{-2.6f, -2.6f, 12}, 1.2f, {0.1f, 0.6f, -0.3f}, kNormal},
     };
     int i = 0;
     for (const Deco& d : decos) {
@@ -124,7 +124,7 @@ void buildMusicSelectScene(Scene& scene) {
     for (const StageRow& row : stageRows()) {
         const int n = row.number;
         const int col = (n - 1) % 3, line = (n - 1) / 3;
-        const Vector2 centre(static_cast<float>(col - 1) * gapX, 420 - static_cast<float>(line) * gapY);
+        const Vector2 centre(static_cast<float>(col - 1) * gapX, 480 - static_cast<float>(line) * gapY);
         const UiPlace place = at(Vector2(0.5f, 0.5f), centre, Vector2(cover, cover));
         Object& stage = uiButton(scene, ui, std::string(row.buttonName), place, Art::songArt(n), "", 0, kTextPrimary);
         bindClick(buttonOf(stage), stage.add<ButtonController>(), &ButtonController::OnStageButtonClicked);
@@ -145,14 +145,15 @@ void buildMusicSelectScene(Scene& scene) {
         if (n >= StageUnlock::kFirstLockedStage && n <= StageUnlock::kLastLockedStage) {
             Object& lock = uiImage(scene, ui, lockObjectName(n), place, Look::lockOverlay());
             StageUnlock& unlock = lock.add<StageUnlock>();
+            // The button's picture carries its own "UNLOCK" label.
             Object& reward = uiButton(scene, lock, "RewardButton",
-                                      at(Vector2(0.5f, 0.22f), Vector2(0, 0), Vector2(250, 90)),
-                                      Look::rewardButton(), "UNLOCK", 34, kTextDark);
+                                      at(Vector2(0.5f, 0.14f), Vector2(0, 0), Vector2(236, 74)),
+                                      Look::rewardButton(), "", 0, kTextDark);
             bindClick(buttonOf(reward), unlock, &StageUnlock::OnRewardButtonClicked);
         }
     }
     Object& tutorial = secondaryButton(scene, ui, "TutorialButton",
-                                       at(Vector2(0.5f, 0), Vector2(0, 290), kSmallButtonSize), "HOW TO PLAY");
+                                       at(Vector2(0.5f, 0), Vector2(0, 240), kSmallButtonSize), "HOW TO PLAY");
     bindClick(buttonOf(tutorial), tutorial.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
 }
 
@@ -204,7 +205,9 @@ void buildTutorialScene(Scene& scene) {
     Object& ui = canvas.safeArea;
     Object& score = scene.createObject("ScoreCounter");
     ScoreCounter& counter = score.add<ScoreCounter>();
-    Object& scoreText = uiText(scene, ui, "ScoreText", at(Vector2(0, 1), Vector2(300, -120), Vector2(540, 90)), "0", 72,
+    uiText(scene, ui, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -70), Vector2(540, 50)), "SCORE", 34, kTextSecondary,
+           TextAlignment::MiddleLeft);
+    Object& scoreText = uiText(scene, ui, "ScoreText", at(Vector2(0, 1), Vector2(300, -135), Vector2(540, 90)), "0", 72,
                                kTextPrimary, TextAlignment::MiddleLeft);
     Object& comboText = uiText(scene, ui, "ComboText", at(Vector2(0.5f, 0.78f), Vector2(0, 0), Vector2(600, 150)), "0",
                                120, kGold);
@@ -216,11 +219,11 @@ void buildTutorialScene(Scene& scene) {
     swipe.Col = blade.touch.ref();
     swipe.near = PlayField::kSwipeDepth;
 
-    Object& swipePrompt = uiImage(scene, ui, "SwipePrompt", at(Vector2(0.5f, 0.28f), Vector2(0, 0), Vector2(900, 200)),
+    Object& swipePrompt = uiImage(scene, ui, "SwipePrompt", at(Vector2(0.5f, 0), Vector2(0, 290), Vector2(900, 200)),
                                   Look::promptPanel());
     uiText(scene, swipePrompt, "SwipePromptText", stretch(Vector2(0, 0), Vector2(1, 1), 20),
            "Swipe across the cubes\nas they reach the glowing marks!", kBodyFontSize, kTextPrimary);
-    Object& nextPrompt = uiImage(scene, ui, "NextPrompt", at(Vector2(0.5f, 0.28f), Vector2(0, 0), Vector2(900, 200)),
+    Object& nextPrompt = uiImage(scene, ui, "NextPrompt", at(Vector2(0.5f, 0), Vector2(0, 290), Vector2(900, 200)),
                                  Look::promptPanel());
     uiText(scene, nextPrompt, "NextPromptText", stretch(Vector2(0, 0), Vector2(1, 1), 20),
            "Well done! Your first song starts now.", kBodyFontSize, kTextPrimary);
@@ -247,8 +250,8 @@ void buildResultScene(Scene& scene) {
     Object& panel = uiImage(scene, ui, "ResultPanel", at(Vector2(0.5f, 0.55f), Vector2(0, 0), Vector2(940, 900)),
                             Look::panel());
     struct Row { const char* label; const char* name; float y; };
-    const Row rows[] = {{"SCORE", "ScoreText", 0.85f},   {"HIGH SCORE", "HighScoreText", 0.69f},
-                        {"COMBO", "ComboText", 0.53f},   {"MAX COMBO", "MaxComboText", 0.37f},
+    const Row rows[] = {{"SCORE", "ScoreText", 0.77f},   {"HIGH SCORE", "HighScoreText", 0.63f},
+                        {"COMBO", "ComboText", 0.49f},   {"MAX COMBO", "MaxComboText", 0.35f},
                         {"MISS", "MissText", 0.21f}};
     Object* texts[5];
     int i = 0;
@@ -269,8 +272,6 @@ void buildResultScene(Scene& scene) {
     Object& badge = uiImage(scene, panel, "ResultBadge", at(Vector2(0.5f, 0), Vector2(0, 40), Vector2(180, 180)), nullptr);
     ResultBadge& shown = badge.add<ResultBadge>();
     shown.result = Ref<Result>(&result);
-    shown.clearedPicture = Look::clearBadge(Difficulty::Easy);
-    shown.fullPicture = Look::fullBadge(Difficulty::Easy);
 
     CallScene& call = screen.add<CallScene>();
     Object& retry = secondaryButton(scene, ui, "RetryButton", at(Vector2(0.5f, 0), Vector2(-250, 420), Vector2(440, 150)),

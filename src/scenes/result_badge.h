@@ -1,18 +1,13 @@
 // result_badge.h: the result screen's badge picture follows the merged clear badge of the run
-// (Result::getbadge): none, cleared, or full gauge.
+// (Result::getbadge) in the played difficulty's colours: none, cleared, or full gauge.
 #pragma once
-#include <memory>
-
 #include "platform/core/component.h"
 
-class Picture;
 class Result;
 
 class ResultBadge : public Component {
 public:
-    Ref<Result> result;                    // set in the scene
-    std::shared_ptr<Picture> clearedPicture;
-    std::shared_ptr<Picture> fullPicture;
+    Ref<Result> result;   // set in the scene
 
 protected:
     void onStart() override;

@@ -13,52 +13,52 @@
 #include "scenes/look.h"
 #include "scenes/ui_kit.h"
 
-namespace {
-constexpr Color32 kWhite{255, 255, 255, 255};
-constexpr Color32 kDim{180, 190, 220, 255};
-constexpr Color32 kGaugeBack{30, 34, 64, 220};
-}  // namespace
-
 SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song) {
+    using namespace UiStyle;
     Object& header = uiRect(scene, safeArea, "Header", at(Vector2(0.5f, 1), Vector2(0, -150), Vector2(1080, 300)));
     uiText(scene, header, "SongTitle", at(Vector2(0, 1), Vector2(300, -60), Vector2(540, 60)), std::string(song.title),
-           38, kDim, TextAlignment::MiddleLeft);
-    uiText(scene, header, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -115), Vector2(540, 50)), "SCORE", 34, kDim,
-           TextAlignment::MiddleLeft);
+           38, kTextSecondary, TextAlignment::MiddleLeft);
+    uiText(scene, header, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -115), Vector2(540, 50)), "SCORE", 34,
+           kTextSecondary, TextAlignment::MiddleLeft);
     Object& score = uiText(scene, header, "ScoreText", at(Vector2(0, 1), Vector2(300, -180), Vector2(540, 90)), "0", 80,
-                           kWhite, TextAlignment::MiddleLeft);
+                           kTextPrimary, TextAlignment::MiddleLeft);
 
-    Object& gauge = uiImage(scene, header, "ClearGauge", at(Vector2(0.5f, 0), Vector2(0, 40), Vector2(960, 40)), nullptr,
-                            kGaugeBack);
+    // The clear gauge: its track, the fill area the slider stretches, and the frame over both.
+    Object& gauge = uiImage(scene, header, "ClearGauge", at(Vector2(0.5f, 0), Vector2(0, 40), kGaugeSize),
+                            Look::gaugeTrack());
     Slider& slider = gauge.add<Slider>();
-    Object& fill = uiImage(scene, gauge, "GaugeFill", stretch(Vector2(0, 0), Vector2(0, 1)), nullptr, kWhite);
+    Object& fillArea = uiRect(scene, gauge, "FillArea", stretch(Vector2(0, 0), Vector2(1, 1), kGaugeInset));
+    Object& fill = uiImage(scene, fillArea, "GaugeFill", stretch(Vector2(0, 0), Vector2(0, 1)), Look::gaugeFill());
     slider.setFill(fill.get<Image>());
+    uiImage(scene, gauge, "GaugeFrame", stretch(Vector2(0, 0), Vector2(1, 1)), Look::gaugeFrame());
     // The clear line at 70 %.
-    uiImage(scene, gauge, "ClearMark", UiPlace{Vector2(0.7f, 0), Vector2(0.7f, 1), Vector2(0, 0), Vector2(6, 16)},
-            nullptr, Color32{255, 220, 90, 255});
+    uiImage(scene, fillArea, "ClearMark", UiPlace{Vector2(0.7f, 0), Vector2(0.7f, 1), Vector2(0, 0), Vector2(6, 12)},
+            nullptr, kGold);
 
     Object& combo = uiText(scene, safeArea, "ComboText", at(Vector2(0.5f, 0.8f), Vector2(0, 0), Vector2(600, 130)), "0",
-                           104, Color32{255, 230, 120, 255});
-    uiText(scene, combo, "ComboLabel", at(Vector2(1, 0.5f), Vector2(90, -20), Vector2(200, 50)), "COMBO", 36, kDim,
-           TextAlignment::MiddleLeft);
+                           104, kGold);
+    uiText(scene, combo, "ComboLabel", at(Vector2(0.5f, 0), Vector2(0, -12), Vector2(300, 44)), "COMBO", 34,
+           kTextSecondary);
 
-    Object& judge = uiImage(scene, safeArea, "Judge", at(Vector2(0.5f, 0.62f), Vector2(0, 0), Vector2(900, 220)), nullptr,
-                            Color32{10, 12, 30, 200});
-    uiText(scene, judge, "JudgeText", stretch(Vector2(0, 0), Vector2(1, 1)), "CLEAR!", 120, kWhite)
-        .add<JudgeBanner>();
+    Object& judge = uiImage(scene, safeArea, "Judge", at(Vector2(0.5f, 0.62f), Vector2(0, 0), Vector2(960, 300)),
+                            Look::judgeBanner(0));
+    JudgeBanner& banner = judge.add<JudgeBanner>();
+    for (int clear = 0; clear < 3; ++clear) banner.pictures[clear] = Look::judgeBanner(clear);
     return SongUi{score, combo, gauge, fill, judge};
 }
 
 void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&) {
     using namespace UiStyle;
-    Object& pauseButton = uiButton(scene, safeArea, "PauseButton", at(Vector2(1, 1), Vector2(-100, -100), Vector2(130, 130)),
+    Object& pauseButton = uiButton(scene, safeArea, "PauseButton", at(Vector2(1, 1), Vector2(-110, -110),
+                                               Vector2(kIconButtonSize, kIconButtonSize)),
                                    Look::pauseButton(), "", 0, kTextPrimary);
-    PauseManager& pause = pauseButton.add<PauseManager>();
+    // The manager stands apart from its button, which the countdown hides.
+    PauseManager& pause = scene.createObject("PauseManager").add<PauseManager>();
     bindClick(*pauseButton.get<Button>(), pause, &PauseManager::OnPauseButtonClicked);
 
     // The pause panel: resume (the same handler: it starts the countdown), back to the stages, the tutorial.
     Object& panel = uiImage(scene, safeArea, "PausePanel", stretch(Vector2(0, 0), Vector2(1, 1)), nullptr, kShade);
-    Object& box = uiImage(scene, panel, "PauseBox", at(Vector2(0.5f, 0.5f), Vector2(0, 60), Vector2(820, 900)),
+    Object& box = uiImage(scene, panel, "PauseBox", at(Vector2(0.5f, 0.5f), Vector2(0, 60), kPanelSize),
                           Look::panel());
     uiText(scene, box, "PausedHeading", at(Vector2(0.5f, 1), Vector2(0, -110), Vector2(700, 110)), "PAUSED",
            kTitleFontSize, kTextPrimary);

@@ -38,6 +38,23 @@ private:
     unsigned state_;
 };
 
+// Draws twice, cut along the line through `at` at `degrees`: the two halves part by `gap` across the
+// cut and slide `slide` along it, as a blade leaves what it cuts.
+template <typename Draw>
+void sliced(Painter& p, Vector2 at, float degrees, float gap, float slide, Draw&& draw) {
+    const Vector2 along = dir(degrees), across{-along.y, along.x};
+    p.save();
+    p.translate(across * (gap * 0.5f) - along * (slide * 0.5f));
+    p.clip(Shape::halfPlane(at, -across));
+    draw();
+    p.restore();
+    p.save();
+    p.translate(-across * (gap * 0.5f) + along * (slide * 0.5f));
+    p.clip(Shape::halfPlane(at, across));
+    draw();
+    p.restore();
+}
+
 void stars(Painter& p, unsigned seed, int count, float maxY, float biggest) {
     Scatter s(seed);
     for (int i = 0; i < count; ++i) {
@@ -92,19 +109,23 @@ void concord(Painter& p) {
             p.fill(Shape::circle(at, 2.2f), withAlpha(Color32{255, 230, 220, 255}, 0.16f));
         }
     const Shape a = Shape::circle({190, 206}, 122), b = Shape::circle({322, 206}, 122);
-    p.shadow(a, {0, 14}, 24, Color32{40, 0, 30, 110});
-    p.shadow(b, {0, 14}, 24, Color32{40, 0, 30, 110});
-    p.fill(a, Paint::linear({90, 90}, {300, 330}, {{0, Color32{255, 214, 102, 255}}, {1, Color32{255, 138, 60, 255}}}));
-    p.fill(b, Paint::linear({230, 90}, {440, 330}, {{0, Color32{255, 104, 170, 240}}, {1, Color32{214, 40, 120, 240}}}));
-    p.save();   // where the two meet: the chord, in light
-    p.clip(a);
-    p.fill(b, Paint::linear({256, 90}, {256, 330}, {{0, Color32{255, 250, 230, 255}}, {1, Color32{255, 200, 160, 255}}}));
-    p.restore();
-    for (float ring : {140.0f, 160.0f}) {
-        p.stroke(Shape::circle({190, 206}, ring), 2, withAlpha(Color32{255, 240, 220, 255}, 0.32f));
-        p.stroke(Shape::circle({322, 206}, ring), 2, withAlpha(Color32{255, 240, 220, 255}, 0.32f));
-    }
-    drawBladeStreak(p, {40, 330}, {470, 80}, 8, Color32{255, 250, 235, 255});
+    // The two voices and their echoes, cut through together.
+    const Vector2 cut{256, 214};
+    sliced(p, cut, -28, 16, 18, [&] {
+        for (float ring : {140.0f, 160.0f}) {
+            p.stroke(Shape::circle({190, 206}, ring), 2, withAlpha(Color32{255, 240, 220, 255}, 0.32f));
+            p.stroke(Shape::circle({322, 206}, ring), 2, withAlpha(Color32{255, 240, 220, 255}, 0.32f));
+        }
+        p.shadow(a, {0, 14}, 24, Color32{40, 0, 30, 110});
+        p.shadow(b, {0, 14}, 24, Color32{40, 0, 30, 110});
+        p.fill(a, Paint::linear({90, 90}, {300, 330}, {{0, Color32{255, 214, 102, 255}}, {1, Color32{255, 138, 60, 255}}}));
+        p.fill(b, Paint::linear({230, 90}, {440, 330}, {{0, Color32{255, 104, 170, 255}}, {1, Color32{214, 40, 120, 255}}}));
+        p.save();   // where the two meet: the chord, in light
+        p.clip(a);
+        p.fill(b, Paint::linear({256, 90}, {256, 330}, {{0, Color32{255, 250, 230, 255}}, {1, Color32{255, 200, 160, 255}}}));
+        p.restore();
+    });
+    drawBladeStreak(p, cut - dir(-28) * 250.0f, cut + dir(-28) * 250.0f, 8, Color32{255, 250, 235, 255});
 }
 
 // --- 3 Shutter: a camera iris half open on a bright cube --------------------------------------------------
@@ -179,7 +200,7 @@ void loveThisBeat(Painter& p) {
         p.stroke(Shape::circle(c, ring), 3, withAlpha(Color32{255, 255, 255, 255}, 0.14f));
     // The heart: two lobes and a point.
     const Shape left = Shape::circle(c + Vector2{-52, -26}, 66), right = Shape::circle(c + Vector2{52, -26}, 66);
-    const Shape point = Shape::polygon({c + Vector2{-112, 6}, c + Vector2{112, 6}, c + Vector2{0, 128}});
+    const Shape point = Shape::polygon({c + Vector2{-114, -6}, c + Vector2{114, -6}, c + Vector2{0, 128}});
     const Paint heartPaint = Paint::linear(c + Vector2{0, -100}, c + Vector2{0, 130},
                                            {{0, Color32{255, 250, 252, 255}}, {1, Color32{255, 186, 210, 255}}});
     for (const Shape* part : {&left, &right, &point}) p.shadow(*part, {0, 12}, 20, Color32{90, 0, 30, 90});
@@ -200,8 +221,8 @@ void riseToTheChallenge(Painter& p) {
                             {{0, Color32{30, 14, 80, 255}}, {0.5f, Color32{134, 44, 140, 255}}, {1, Color32{255, 138, 76, 255}}}));
     stars(p, 5, 34, 170, 2.0f);
     p.glow(Shape::circle({380, 90}, 30), 60, Color32{255, 180, 200, 80});
-    const float s = 42;
-    const Vector2 base{150, 368};
+    const float s = 40;
+    const Vector2 base{150, 374};
     const Vector2 step{0.866f * s, -0.5f * s};
     const CubeColours colours = cubeColours(Color32{112, 92, 255, 255});
     for (int col = 3; col >= 0; --col) {   // far columns first: the near ones hide their left faces
@@ -209,13 +230,13 @@ void riseToTheChallenge(Painter& p) {
         for (int h = 0; h <= col; ++h) drawCube(p, foot + Vector2{0, -s * static_cast<float>(h)}, s, colours);
     }
     // The next step is a cube in mid-air, cut as the player would.
-    const Vector2 target = base + step * 4.0f + Vector2{0, -s * 5.2f};
+    const Vector2 target = base + step * 4.0f + Vector2{0, -s * 4.4f};
     drawSlicedCube(p, target, s, cubeColours(UiStyle::kCubeBody), -32, 14, 10);
     drawBladeStreak(p, target - dir(-32) * 150.0f, target + dir(-32) * 140.0f, 9, UiStyle::kAccent);
     // Rising chevrons above the stair.
     for (int i = 0; i < 3; ++i) {
-        const float y = 118 - static_cast<float>(i) * 30;
-        const Vector2 c{120, y};
+        const float y = 262 - static_cast<float>(i) * 30;
+        const Vector2 c{444, y};
         p.fill(Shape::polygon({c + Vector2{-34, 16}, c + Vector2{0, -14}, c + Vector2{34, 16}, c + Vector2{34, 28},
                                c + Vector2{0, -2}, c + Vector2{-34, 28}}),
                withAlpha(Color32{255, 226, 160, 255}, 0.95f - static_cast<float>(i) * 0.28f));
@@ -227,9 +248,11 @@ void tryToFly(Painter& p) {
     p.fillAll(Paint::linear({0, 0}, {0, kSize},
                             {{0, Color32{120, 206, 255, 255}}, {0.55f, Color32{56, 128, 228, 255}}, {1, Color32{28, 56, 150, 255}}}));
     p.glow(Shape::circle({420, 80}, 36), 80, Color32{255, 250, 220, 150});
-    p.fill(Shape::circle({420, 80}, 36), Color32{255, 252, 236, 255});
+    p.fill(Shape::circle({420, 80}, 36), Paint::radial({410, 70}, 44, {{0, Color32{255, 250, 210, 255}}, {1, Color32{255, 206, 90, 255}}}));
+    // Clouds are opaque, mixed towards the sky for distance: overlapping see-through puffs would show
+    // every circle they are made of.
     auto cloud = [&p](Vector2 c, float scale, float alpha) {
-        const Color32 white = withAlpha(Color32{255, 255, 255, 255}, alpha);
+        const Color32 white = mix(Color32{90, 160, 240, 255}, Color32{255, 255, 255, 255}, alpha);
         for (const auto& [dx, dy, r] : {std::array<float, 3>{-60, 10, 34}, {-20, -14, 44}, {30, -4, 40}, {68, 14, 28}, {0, 18, 36}})
             p.fill(Shape::circle(c + Vector2{dx, dy} * scale, r * scale), white);
     };
@@ -244,7 +267,9 @@ void tryToFly(Painter& p) {
     }
     // The plane, nose up and to the right.
     const Vector2 nose{430, 120}, tail{236, 220}, wingTip{250, 150}, keel{290, 264}, fold{300, 206};
-    p.shadow(Shape::polygon({nose, wingTip, tail, keel}), {10, 22}, 16, Color32{10, 30, 90, 90});
+    const Shape outline = Shape::polygon({nose, wingTip, tail, keel});
+    p.shadow(outline, {10, 22}, 16, Color32{10, 30, 90, 90});
+    p.fill(outline, Color32{168, 190, 226, 255});
     p.fill(Shape::polygon({nose, wingTip, fold}), Color32{255, 255, 255, 255});
     p.fill(Shape::polygon({nose, fold, tail}), Color32{214, 228, 246, 255});
     p.fill(Shape::polygon({nose, fold, keel}), Color32{168, 190, 226, 255});
@@ -354,6 +379,7 @@ void bonusTrack(Painter& p) {
         const Vector2 at{s.between(16, kSize - 16), s.between(16, 380)};
         const Vector2 off = at - c;
         if (off.x * off.x + off.y * off.y < 150 * 150) continue;
+        if (at.x < 130 && at.y < 96) continue;   // the number tag
         p.fill(Shape::polygon(rotatedRectPoints(at, s.between(8, 16), s.between(4, 7), s.between(0, 180))),
                confetti[static_cast<std::size_t>(i) % confetti.size()]);
     }

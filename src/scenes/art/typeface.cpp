@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/log/log.h"
+
 // stb_truetype is third-party C compiled here as C++. STBTT_STATIC keeps its functions private to this
 // file, so they never meet the copy that the window backend's text drawing compiles.
 #define STBTT_STATIC 1
@@ -99,13 +101,20 @@ Typeface::Typeface(const char* fileName) {
 
 Typeface::~Typeface() = default;
 
+// A missing font is said once, when the typeface is first used: the pictures are still made, without
+// their words.
+static const Typeface& loaded(const Typeface& face) {
+    if (!face.valid()) Log::line("pictures are made without their texts: " + face.problem());
+    return face;
+}
+
 const Typeface& Typeface::regular() {
-    static const Typeface face("DejaVuSans.ttf");
+    static const Typeface& face = loaded(*new Typeface("DejaVuSans.ttf"));
     return face;
 }
 
 const Typeface& Typeface::bold() {
-    static const Typeface face("DejaVuSans-Bold.ttf");
+    static const Typeface& face = loaded(*new Typeface("DejaVuSans-Bold.ttf"));
     return face;
 }
 
