@@ -44,7 +44,7 @@ public:
     // A standard button: its picture and its label centred on the face.
     void button(ButtonStyle style, const std::string& label, float x, float y, float w, float h) {
         image(buttonBackground(style), x, y, w, h);
-        text(label, x + w * 0.5f, y + h * 0.47f, h == S::kButtonSize.y ? S::kButtonFontSize : S::kSmallButtonFontSize,
+        text(label, x + w * 0.5f, y + h * 0.47f, h >= S::kButtonSize.y ? S::kButtonFontSize : S::kSmallButtonFontSize,
              style == ButtonStyle::Gold ? S::kTextDark : S::kTextPrimary);
     }
     void banner() {   // where the advert strip sits
@@ -130,13 +130,14 @@ Picture result() {
     const char* values[] = {"5400", "5400", "36", "36", "0"};
     for (int i = 0; i < 5; ++i) {
         const float y = py + 420 + static_cast<float>(i) * 124;
-        s.image(recordPlate(), px + 20, y, S::kRecordPlateSize.x, S::kRecordPlateSize.y - 10);
-        s.text(labels[i], px + 110, y + 56, S::kRecordLabelFontSize, S::kTextSecondary, TextAlign::Left);
-        s.text(values[i], px + 860, y + 56, S::kRecordFontSize, S::kTextPrimary, TextAlign::Right);
+        s.image(recordPlate(), px + 60, y, 800, S::kRecordPlateSize.y * 800 / S::kRecordPlateSize.x);
+        s.text(labels[i], px + 140, y + 55, S::kRecordLabelFontSize, S::kTextSecondary, TextAlign::Left);
+        s.text(values[i], px + 820, y + 55, S::kRecordFontSize, S::kTextPrimary, TextAlign::Right);
     }
-    s.button(ButtonStyle::Secondary, "RETRY", 60, 1560, S::kSmallButtonSize.x * 0.8f, S::kSmallButtonSize.y * 0.8f);
-    s.button(ButtonStyle::Primary, "NEXT", 380, 1530, S::kSmallButtonSize.x, S::kSmallButtonSize.y);
-    s.button(ButtonStyle::Secondary, "EXIT", 700, 1560, S::kSmallButtonSize.x * 0.8f, S::kSmallButtonSize.y * 0.8f);
+    const float w = 320, h = w * S::kButtonSize.y / S::kButtonSize.x;
+    s.button(ButtonStyle::Secondary, "RETRY", 30, 1560, w, h);
+    s.button(ButtonStyle::Primary, "NEXT", 380, 1560, w, h);
+    s.button(ButtonStyle::Secondary, "EXIT", 730, 1560, w, h);
     s.banner();
     return s.picture();
 }

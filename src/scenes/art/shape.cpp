@@ -47,7 +47,19 @@ Shape Shape::polygon(std::vector<Vector2> points) {
     Shape s;
     s.kind_ = Kind::Polygon;
     s.points_ = std::move(points);
+    s.prepareEdges();
     return s;
+}
+
+void Shape::prepareEdges() {
+    edges_.clear();
+    const std::size_t n = points_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2 a = points_[i], b = points_[(i + 1) % n];
+        const Vector2 d = b - a;
+        const float len2 = d.x * d.x + d.y * d.y;
+        edges_.push_back(Edge{a, d, len2 > 0 ? 1.0f / len2 : 0.0f});
+    }
 }
 
 Shape Shape::capsule(Vector2 a, Vector2 b, float radius) {
@@ -143,10 +155,14 @@ float Shape::distance(Vector2 p) const {
             if (n < 3) return std::numeric_limits<float>::max();
             float best = std::numeric_limits<float>::max();
             bool inside = false;
-            for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-                const Vector2 a = points_[i], b = points_[j];
-                best = std::min(best, segmentDistance2(p, a, b));
-                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            for (const Edge& e : edges_) {
+                const float px = p.x - e.from.x, py = p.y - e.from.y;
+                const float h = std::clamp((px * e.along.x + py * e.along.y) * e.inverseLength2, 0.0f, 1.0f);
+                const float dx = px - e.along.x * h, dy = py - e.along.y * h;
+                best = std::min(best, dx * dx + dy * dy);
+                // Even-odd crossings of a ray to the right of p.
+                const float ay = e.from.y, by = e.from.y + e.along.y;
+                if ((ay > p.y) != (by > p.y) && (px * e.along.y < e.along.x * py) == (e.along.y > 0))
                     inside = !inside;
             }
             return inside ? -std::sqrt(best) : std::sqrt(best);
@@ -198,6 +214,7 @@ Shape Shape::translated(Vector2 by) const {
     s.a_ += by;
     if (kind_ == Kind::Capsule) s.b_ += by;
     for (Vector2& p : s.points_) p += by;
+    for (Edge& e : s.edges_) e.from += by;
     return s;
 }
 

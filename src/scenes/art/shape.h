@@ -50,6 +50,11 @@ private:
     float from_ = 0, sweep_ = 0;   // arc, radians; stripes: period in from_; rays: start and spacing
     int count_ = 0;                // rays
     std::vector<Vector2> points_;
+    // A polygon's edges, from points_[i] to the next: start, direction and 1 / length² kept ready,
+    // since every pixel of a fill measures its distance to all of them.
+    struct Edge { Vector2 from, along; float inverseLength2; };
+    std::vector<Edge> edges_;
+    void prepareEdges();
 };
 
 // Helpers that build polygons.

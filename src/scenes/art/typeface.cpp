@@ -103,18 +103,20 @@ Typeface::~Typeface() = default;
 
 // A missing font is said once, when the typeface is first used: the pictures are still made, without
 // their words.
-static const Typeface& loaded(const Typeface& face) {
+static bool reportMissing(const Typeface& face) {
     if (!face.valid()) Log::line("pictures are made without their texts: " + face.problem());
-    return face;
+    return true;
 }
 
 const Typeface& Typeface::regular() {
-    static const Typeface& face = loaded(*new Typeface("DejaVuSans.ttf"));
+    static const Typeface face("DejaVuSans.ttf");
+    [[maybe_unused]] static const bool reported = reportMissing(face);
     return face;
 }
 
 const Typeface& Typeface::bold() {
-    static const Typeface& face = loaded(*new Typeface("DejaVuSans-Bold.ttf"));
+    static const Typeface face("DejaVuSans-Bold.ttf");
+    [[maybe_unused]] static const bool reported = reportMissing(face);
     return face;
 }
 
