@@ -102,6 +102,9 @@ void buildCube(Object& root, int skin) {
     body.setMass(2);   // the drive settles at once with mass 2 at 0.02 s steps (mass 1 would ring)
     body.setUseGravity(false);
     body.setDrag(0);
+    // A slow tumble: the cubes come alive in flight, and the pieces keep it, which turns their cut faces
+    // toward the player.
+    body.setAngularVelocity(Vector3(0.7f, 1.1f, 0.4f));
     root.add<BoxCollider>();
     root.add<MeshCut>();
     root.add<CubeController>();
