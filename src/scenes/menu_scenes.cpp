@@ -189,7 +189,7 @@ void buildLevelSelectScene(Scene& scene) {
                           kRecordFontSize + 20, kTextPrimary);
     Object& combo = uiText(scene, records, "MaxCombo", at(Vector2(0.75f, 0.35f), Vector2(0, 0), Vector2(420, 90)), "0",
                            kRecordFontSize + 20, kTextPrimary);
-    Object& start = primaryButton(scene, ui, "StartButton", at(Vector2(0.5f, 0), Vector2(0, 470), kButtonSize), "PLAY");
+    Object& start = primaryButton(scene, ui, "StartButton", at(Vector2(0.5f, 0), Vector2(0, 320), kButtonSize), "PLAY");
     bindClick(buttonOf(start), level, &LevelSelect::OnStartButtonClicked);
     level.HighScore = high.ref();
     level.MaxCombo = combo.ref();
