@@ -31,6 +31,7 @@ bool GlUiPass::init(std::string& error) {
     font_ = Font::load(Font::uiFontFile(), fontError);
     if (!font_) Log::line("text: cannot load the UI font: " + fontError + "; UI text is not drawn");
 
+    while (glGetError() != GL_NO_ERROR) {}   // an older error must not count against the atlas
     atlasTexture_ = makeGlTexture();
     glBindTexture(GL_TEXTURE_2D, atlasTexture_.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
