@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "platform/store/store_file.h"
 #include "platform/log/log.h"
 
 namespace fs = std::filesystem;
@@ -200,46 +201,6 @@ OpenAttempt tryOpen(const fs::path& file) {
     return attempt;
 }
 
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
-bool pathExists(const fs::path& p) {   // also a dangling link: it still takes the name
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-}
-
-fs::path withSuffix(const fs::path& p, const std::string& suffix) {
-    fs::path out = p;
-    out += suffix;
-    return out;
-}
-
-// Moves the file aside, with SQLite's journal files: a hot journal left behind would be played
-// back into the fresh store created at the old name.
-std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
-    const std::string stamp = ".corrupt-" + utcStamp();
-    fs::path target = withSuffix(file, stamp);
-    for (int n = 2; pathExists(target); ++n) target = withSuffix(file, stamp + "-" + std::to_string(n));
-    std::error_code ec;
-    fs::rename(file, target, ec);
-    if (ec) {
-        error = ec.message();
-        return std::nullopt;
-    }
-    for (const char* sidecar : {"-journal", "-wal", "-shm"}) {
-        const fs::path from = withSuffix(file, sidecar);
-        if (!pathExists(from)) continue;
-        fs::rename(from, withSuffix(target, sidecar), ec);
-        if (ec) fs::remove(from, ec);
-    }
-    return target;
-}
 
 }  // namespace
 
@@ -282,13 +243,13 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file) {
         return store;
     }
     if (attempt.outcome == OpenOutcome::Unusable) {
-        if (!pathExists(file)) {
+        if (!StoreFile::exists(file)) {
             Log::line("prefs: cannot create " + name + " (" + attempt.problem + "); " + memoryOnly);
             return store;
         }
         const std::string what = "prefs: " + name + " is not a usable preferences store (" + attempt.problem + ")";
         std::string moveError;
-        const std::optional<fs::path> target = moveAside(file, moveError);
+        const std::optional<fs::path> target = StoreFile::moveAside(file, moveError);
         if (!target) {
             Log::line(what + " and cannot be moved aside (" + moveError + "); " + memoryOnly);
             return store;
