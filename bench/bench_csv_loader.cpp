@@ -14,30 +14,7 @@
 #include "platform/core/engine.h"
 #include "stage/csv_loader.h"
 
-// --- the counting allocator -----------------------------------------------------------------------
-// Every global new counts one allocation. The helpers stay out of line so the compiler does not pair
-// the replaced operators with malloc and free when it inlines them.
-namespace {
-std::atomic<long long> gAllocations{0};
-
-[[gnu::noinline]] void* countedAlloc(std::size_t size) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void countedFree(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = countedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
-void operator delete(void* p) noexcept { countedFree(p); }
-void operator delete[](void* p) noexcept { countedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
+#include "counting_allocator.h"
 
 namespace {
 
