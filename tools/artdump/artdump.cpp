@@ -49,7 +49,7 @@ Picture contactSheet(const std::vector<std::pair<std::string, std::shared_ptr<Pi
     sheet.fillAll(Color32{40, 40, 46, 255});
     Art::TextStyle label;
     label.face = &Art::Typeface::regular();
-    label.size = 20;
+    label.size = 17;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const auto& [name, picture] = pictures[i];
         const float cx = static_cast<float>(kGap + static_cast<int>(i % kColumns) * (kCell + kGap));

@@ -1,5 +1,6 @@
 #include "scenes/art/button_art.h"
 
+#include <cmath>
 #include <string>
 
 #include "scenes/art/art_cache.h"
@@ -81,10 +82,14 @@ void drawIcon(Painter& p, ButtonIcon icon, Vector2 c, float s, Color32 colour) {
             p.fill(Shape::polygon({c + Vector2{-s * 0.3f, -s * 0.48f}, c + Vector2{s * 0.5f, 0}, c + Vector2{-s * 0.3f, s * 0.48f}}), colour);
             break;
         case ButtonIcon::Retry: {
-            p.fill(Shape::arc(c, s * 0.38f, -60, 290, s * 0.1f), colour);
-            const Vector2 tip = c + Vector2{0.5f, -0.866f} * (s * 0.38f);
-            p.fill(Shape::polygon({tip + Vector2{-s * 0.28f, -s * 0.2f}, tip + Vector2{s * 0.12f, s * 0.06f},
-                                   tip + Vector2{-s * 0.28f, s * 0.26f}}), colour);
+            // A clockwise arc with its gap at the top right, the arrowhead closing on the gap.
+            const float r = s * 0.36f, from = -40, sweep = 285;
+            p.fill(Shape::arc(c, r, from, sweep, s * 0.095f), colour);
+            const float end = (from + sweep) * 3.14159265f / 180.0f;
+            const Vector2 radial{std::cos(end), std::sin(end)}, ahead{-radial.y, radial.x};
+            const Vector2 at = c + radial * r;
+            p.fill(Shape::polygon({at + ahead * (s * 0.3f), at + radial * (s * 0.24f) - ahead * (s * 0.04f),
+                                   at - radial * (s * 0.24f) - ahead * (s * 0.04f)}), colour);
             break;
         }
         case ButtonIcon::Close:

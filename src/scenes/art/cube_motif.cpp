@@ -76,6 +76,21 @@ void drawSlicedCube(Painter& p, Vector2 c, float size, const CubeColours& k, flo
     p.restore();
 }
 
+void drawSliced(Painter& p, Vector2 at, float degrees, float gap, float slide, const std::function<void()>& draw) {
+    const float a = degrees * kRadians;
+    const Vector2 along{std::cos(a), std::sin(a)}, across{-along.y, along.x};
+    p.save();
+    p.translate(across * (gap * 0.5f) - along * (slide * 0.5f));
+    p.clip(Shape::halfPlane(at, -across));
+    draw();
+    p.restore();
+    p.save();
+    p.translate(-across * (gap * 0.5f) + along * (slide * 0.5f));
+    p.clip(Shape::halfPlane(at, across));
+    draw();
+    p.restore();
+}
+
 void drawBladeStreak(Painter& p, Vector2 from, Vector2 to, float width, Color32 colour) {
     const Vector2 d = to - from;
     const float len = std::sqrt(d.x * d.x + d.y * d.y);

@@ -1,6 +1,8 @@
 // cube_motif.h: the game's signature drawings shared by the pictures: isometric cubes, cubes sliced in
 // two with a glowing cut face, and the blade's light streak.
 #pragma once
+#include <functional>
+
 #include "platform/core/math.h"
 #include "scenes/art/painter.h"
 
@@ -22,6 +24,9 @@ void drawCube(Painter& p, Vector2 centre, float size, const CubeColours& colours
 // pixels across the cut and slide `slide` pixels along it; the lower piece shows its cut face.
 void drawSlicedCube(Painter& p, Vector2 centre, float size, const CubeColours& colours, float cutDegrees,
                     float gap, float slide, float spinDegrees = 0);
+// Runs `draw` twice, cut along the line through `at` at `degrees`: the two halves part by `gap`
+// across the cut and slide `slide` along it, as the blade leaves what it cuts.
+void drawSliced(Painter& p, Vector2 at, float degrees, float gap, float slide, const std::function<void()>& draw);
 // The blade's streak: a bright tapered line from `from` to `to`, widest in the middle, with a glow.
 void drawBladeStreak(Painter& p, Vector2 from, Vector2 to, float width, Color32 colour);
 

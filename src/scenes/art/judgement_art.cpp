@@ -3,6 +3,7 @@
 #include <string>
 
 #include "scenes/art/art_cache.h"
+#include "scenes/art/cube_motif.h"
 #include "scenes/art/painter.h"
 #include "scenes/art/ui_style.h"
 
@@ -36,21 +37,27 @@ Picture makeBanner(int clear) {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     // A slanted ribbon across the middle, like a blade's cut.
     const Shape ribbon = Shape::polygon({{40, 78}, {fw - 10, 58}, {fw - 40, fh - 78}, {10, fh - 58}});
-    p.shadow(ribbon, {0, 12}, 16, Color32{0, 0, 16, 150});
-    p.fill(ribbon, Paint::linear({0, 0}, {fw, 0}, {{0, k.from}, {1, k.to}}));
-    p.save();
-    p.clip(ribbon);
-    p.fill(Shape::rect({0, 0, fw, fh * 0.5f}), Paint::linear({0, 58}, {0, fh * 0.5f},
-                                                            {{0, Color32{255, 255, 255, 80}}, {1, Color32{255, 255, 255, 0}}}));
-    p.restore();
-    p.stroke(ribbon, 3, Color32{255, 255, 255, 120});
     TextStyle style;
     style.size = k.size;
     style.tracking = 6;
     const CoverageMask word = Painter::textMask(k.word, style);
+    const CoverageMask side = word.extruded({0, 1}, 9);
     const Vector2 c{fw * 0.5f, fh * 0.5f - 4};
-    p.fillMask(word.extruded({0, 1}, 9), c, k.shade);
-    p.fillMask(word, c, k.ink);
+    const auto plate = [&] {
+        p.shadow(ribbon, {0, 12}, 16, Color32{0, 0, 16, 150});
+        p.fill(ribbon, Paint::linear({0, 0}, {fw, 0}, {{0, k.from}, {1, k.to}}));
+        p.save();
+        p.clip(ribbon);
+        p.fill(Shape::rect({0, 0, fw, fh * 0.5f}), Paint::linear({0, 58}, {0, fh * 0.5f},
+                                                                {{0, Color32{255, 255, 255, 80}}, {1, Color32{255, 255, 255, 0}}}));
+        p.restore();
+        p.stroke(ribbon, 3, Color32{255, 255, 255, 120});
+        p.fillMask(side, c, k.shade);
+        p.fillMask(word, c, k.ink);
+    };
+    // A failed run's banner is broken in two; the others are whole.
+    if (clear == 0) drawSliced(p, {fw * 0.52f, fh * 0.5f}, 74, 10, 12, plate);
+    else plate();
     if (k.spark.a > 0) {   // sparkles at the ribbon's ends
         for (const Vector2 at : {Vector2{70, 60}, Vector2{fw - 90, fh - 62}, Vector2{fw - 150, 52}, Vector2{130, fh - 50}}) {
             p.glow(Shape::polygon(starPoints(at, 22, 5, 4, -90)), 8, withAlpha(k.spark, 0.6f));

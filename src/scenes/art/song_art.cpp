@@ -38,23 +38,6 @@ private:
     unsigned state_;
 };
 
-// Draws twice, cut along the line through `at` at `degrees`: the two halves part by `gap` across the
-// cut and slide `slide` along it, as a blade leaves what it cuts.
-template <typename Draw>
-void sliced(Painter& p, Vector2 at, float degrees, float gap, float slide, Draw&& draw) {
-    const Vector2 along = dir(degrees), across{-along.y, along.x};
-    p.save();
-    p.translate(across * (gap * 0.5f) - along * (slide * 0.5f));
-    p.clip(Shape::halfPlane(at, -across));
-    draw();
-    p.restore();
-    p.save();
-    p.translate(-across * (gap * 0.5f) + along * (slide * 0.5f));
-    p.clip(Shape::halfPlane(at, across));
-    draw();
-    p.restore();
-}
-
 void stars(Painter& p, unsigned seed, int count, float maxY, float biggest) {
     Scatter s(seed);
     for (int i = 0; i < count; ++i) {
@@ -111,7 +94,7 @@ void concord(Painter& p) {
     const Shape a = Shape::circle({190, 206}, 122), b = Shape::circle({322, 206}, 122);
     // The two voices and their echoes, cut through together.
     const Vector2 cut{256, 214};
-    sliced(p, cut, -28, 16, 18, [&] {
+    drawSliced(p, cut, -28, 16, 18, [&] {
         for (float ring : {140.0f, 160.0f}) {
             p.stroke(Shape::circle({190, 206}, ring), 2, withAlpha(Color32{255, 240, 220, 255}, 0.32f));
             p.stroke(Shape::circle({322, 206}, ring), 2, withAlpha(Color32{255, 240, 220, 255}, 0.32f));
