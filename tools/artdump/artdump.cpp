@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,8 +93,14 @@ Picture screenSheet(const std::vector<std::pair<std::string, std::shared_ptr<Pic
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: artdump OUT_DIR\n  writes every generated picture and contact_sheet.png into OUT_DIR\n");
+    const char* usage = "usage: artdump OUT_DIR\n  writes every generated picture and contact_sheet.png into OUT_DIR\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    // An option is never a folder name here: "artdump --verbose" should not make a folder "--verbose".
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::filesystem::path out = argv[1];
