@@ -144,6 +144,9 @@ void buildMusicSelectScene(Scene& scene) {
         // Stages 4 to 6 are locked until the stage before is cleared on Normal, or an advert is watched.
         if (n >= StageUnlock::kFirstLockedStage && n <= StageUnlock::kLastLockedStage) {
             Object& lock = uiImage(scene, ui, lockObjectName(n), place, Look::lockOverlay());
+            // The overlay is a button of its own, with nothing to do: as the topmost button over its
+            // stage button it takes the press, so a covered stage cannot be entered.
+            lock.add<Button>();
             StageUnlock& unlock = lock.add<StageUnlock>();
             // The button's picture carries its own "UNLOCK" label.
             Object& reward = uiButton(scene, lock, "RewardButton",

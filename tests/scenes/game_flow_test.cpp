@@ -57,3 +57,37 @@ TEST(GameFlow, TitleToASongItsResultTheNextSongAndBackToTheStageSelect) {
     ASSERT_FALSE(cap.events("timescale").empty());
     EXPECT_EQ(traceValue(cap.events("timescale").back(), "value"), "1");
 }
+
+TEST(GameFlow, ALockedStageStaysClosedUntilTheRewardedAdvertIsWatched) {
+    struct LockCase {
+        const char* ads;
+        bool opens;
+    };
+    const LockCase cases[] = {{"finish", true}, {"skip", false}, {"never", false}};
+    for (const LockCase& c : cases) {
+        const fs::path dir = fs::path(::testing::TempDir()) / (std::string("cleave_locks_") + c.ads);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path script = dir / "locks.txt";
+        {
+            // From the title (which starts the advert service): stage 4 while locked, then its reward
+            // button, then stage 4 again once any advert is over.
+            std::ofstream f(script);
+            f << "1.0 click StartButton\n2.0 click Stage4\n3.0 click RewardButton\n12.0 click Stage4\n";
+        }
+        Capture cap;
+        ASSERT_EQ(run({"--headless", "--script", script.string(), "--data-dir", dir.string(),
+                       "--ads", c.ads, "--seconds", "13"}),
+                  0)
+            << c.ads;
+        std::vector<std::string> scenes;
+        for (const auto& l : cap.events("scene")) scenes.push_back(traceValue(l, "name"));
+        const std::vector<std::string> opened = {"Title", "MusicSelect", "LevelSelect"};
+        const std::vector<std::string> closed = {"Title", "MusicSelect"};
+        EXPECT_EQ(scenes, c.opens ? opened : closed) << c.ads;
+        bool rewardEvent = false;
+        for (const auto& l : cap.events("event"))
+            if (traceValue(l, "name") == "RewardAds") rewardEvent = true;
+        EXPECT_TRUE(rewardEvent) << c.ads;
+    }
+}
