@@ -14,11 +14,6 @@
 
 namespace {
 
-struct Target {
-    Vector2 at;       // x, y on the blade plane
-    double arrival;   // game seconds until its front reaches the blade's reach
-};
-
 // How far a cube may lie off a swipe line and still be cut by it.
 constexpr float kLineTolerance = 0.06f;
 // Cubes arriving this close together are one chord.
@@ -43,7 +38,7 @@ void Autoplay::frameEnd(Engine& engine) {
     const std::uint64_t next = engine.totalFrames() + 1;
     while (!steps_.empty() && steps_.front().frame <= next) {
         const Step s = steps_.front();
-        steps_.erase(steps_.begin());
+        steps_.erase(steps_.begin());   // at most three: no shifting to speak of
         Pointer& p = input->pointer();
         switch (s.kind) {
             case Step::Press: p.queuePress(s.pixel); break;
@@ -63,7 +58,8 @@ void Autoplay::plan(Engine& engine) {
     // A blade already waiting in play is for cubes that have not arrived yet.
     if (!blade || blade->transform().position().x < BladeParking::kInPlayBelowX) return;
 
-    std::vector<Target> targets;
+    std::vector<Target>& targets = targets_;
+    targets.clear();
     const float entryZ = PlayField::kBladeZ + PlayField::kCubeSize / 2 + PlayField::kBladeReach;
     for (const auto& o : scene.objects()) {
         if (o->tag() != "Cube" || !o->active() || o->removalPending()) continue;
@@ -80,7 +76,8 @@ void Autoplay::plan(Engine& engine) {
     std::sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.arrival < b.arrival; });
     if (targets.front().arrival > kLeadSeconds) return;
 
-    std::vector<Vector2> chord;
+    std::vector<Vector2>& chord = chord_;
+    chord.clear();
     for (const Target& t : targets)
         if (t.arrival - targets.front().arrival < kChordSeconds) chord.push_back(t.at);
 

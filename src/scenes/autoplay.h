@@ -27,6 +27,12 @@ private:
     };
     void plan(Engine& engine);
 
+    struct Target {
+        Vector2 at;       // x, y on the blade plane
+        double arrival;   // game seconds until its front reaches the blade's reach
+    };
     std::vector<Step> steps_;   // the swipe under way, in order
+    std::vector<Target> targets_;   // kept between frames: watching allocates nothing
+    std::vector<Vector2> chord_;
     int swipes_ = 0;
 };

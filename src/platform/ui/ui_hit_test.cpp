@@ -37,8 +37,11 @@ UiHit UiHitTest::at(const Scene& scene, Vector2 pixel) {
     scene.findAll(foundImages_);
     pairWithCanvas(foundButtons_, buttons_);
     pairWithCanvas(foundImages_, images_);
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return Canvas::below(*a, *b); });
+    // A stable insertion sort: a scene holds a handful of canvases, and std::stable_sort would take
+    // a heap buffer on every press.
+    for (std::size_t i = 1; i < canvases_.size(); ++i)
+        for (std::size_t j = i; j > 0 && Canvas::below(*canvases_[j], *canvases_[j - 1]); --j)
+            std::swap(canvases_[j], canvases_[j - 1]);
 
     UiHit hit;
     for (auto c = canvases_.rbegin(); c != canvases_.rend(); ++c) {
