@@ -47,7 +47,6 @@ public:
     template <class T>
     void findAll(std::vector<T*>& out, bool includeSwitchedOff = false) const {
         for (const auto& o : objects_) {
-            if (o->removing_ && o->components_.empty()) continue;
             if (!o->active()) continue;
             for (const auto& c : o->components_)
                 if (auto* t = dynamic_cast<T*>(c.get()))
