@@ -48,17 +48,17 @@ TEST(SongClips, EachClipsAccentsAreExactlyTheArrivalsOfTheScenesThatShareIt) {
         for (const songsynth::Arrival& arrival : a.arrivals)
             expected[clip->music].insert(arrival.sceneSeconds - song.musicDelay);
         // The stage ends once the scene's clock passes the clip's length: after its last cube.
-        EXPECT_GE(clip->spec.lengthSeconds, a.arrivals.back().sceneSeconds + kMusicTailSeconds);
-        EXPECT_EQ(clip->spec.bpm, song.synth.bpm);
-        EXPECT_EQ(clip->spec.keyRoot, song.synth.keyRoot);
-        EXPECT_EQ(clip->spec.minor, !song.synth.major);
-        EXPECT_EQ(clip->spec.style, song.synth.style);
-        EXPECT_EQ(clip->spec.seed, song.synth.seed);
+        EXPECT_GE(clip->tune.lengthSeconds, a.arrivals.back().sceneSeconds + kMusicTailSeconds);
+        EXPECT_EQ(clip->tune.bpm, song.synth.bpm);
+        EXPECT_EQ(clip->tune.keyRoot, song.synth.keyRoot);
+        EXPECT_EQ(clip->tune.minor, !song.synth.major);
+        EXPECT_EQ(clip->tune.style, song.synth.style);
+        EXPECT_EQ(clip->tune.seed, song.synth.seed);
     }
     for (const ClipPlan& clip : plans.clips) {
         SCOPED_TRACE(clip.music);
-        EXPECT_EQ(std::vector<double>(expected[clip.music].begin(), expected[clip.music].end()), clip.spec.accents);
-        EXPECT_EQ(clip.spec.endSeconds, clip.spec.accents.back());
+        EXPECT_EQ(std::vector<double>(expected[clip.music].begin(), expected[clip.music].end()), clip.tune.accents);
+        EXPECT_EQ(clip.tune.endSeconds, clip.tune.accents.back());
     }
 }
 
@@ -66,12 +66,12 @@ TEST(SongClips, EveryAccentOfAChartOnTheBeatLandsOnTheClipsBeatGridAndTheLastOnA
     const songsynth::ClipPlans plans = songsynth::planClips(songScenes(), kSourceAssets);
     for (const ClipPlan& clip : plans.clips) {
         SCOPED_TRACE(clip.music);
-        const double beat = 60.0 / clip.spec.bpm;
-        for (double t : clip.spec.accents) {
-            const double beats = (t - clip.spec.gridOffsetSeconds) / beat;
+        const double beat = 60.0 / clip.tune.bpm;
+        for (double t : clip.tune.accents) {
+            const double beats = (t - clip.tune.gridOffsetSeconds) / beat;
             EXPECT_LT(std::abs(beats - std::round(beats)) * beat, Engine::kFixedStep) << t;   // within a step
         }
-        EXPECT_LT(std::abs(clip.spec.endSeconds - clip.spec.gridOffsetSeconds), Engine::kFixedStep);
+        EXPECT_LT(std::abs(clip.tune.endSeconds - clip.tune.gridOffsetSeconds), Engine::kFixedStep);
     }
 }
 
@@ -129,9 +129,9 @@ TEST(SongClips, AChartThatLosesRowsIsNamedAndTheClipFollowsWhatPlays) {
     EXPECT_EQ(plans.warnings[0], "A: csv: charts/gap.csv: no row has num 3, so the 1 row numbered above it will not play");
     EXPECT_NE(plans.warnings[1].find("B: csv: charts/none.csv: no such file under"), std::string::npos);
     ASSERT_EQ(plans.clips.size(), 1u);
-    ASSERT_EQ(plans.clips[0].spec.accents.size(), 2u);   // rows 1 and 2; the steps 25 (or 26) and 50 (or 51)
-    EXPECT_NEAR(plans.clips[0].spec.accents[0], 0.5 + kCubeTravelSeconds - 1.0, 0.021);
-    EXPECT_NEAR(plans.clips[0].spec.accents[1], 1.0 + kCubeTravelSeconds - 1.0, 0.021);
+    ASSERT_EQ(plans.clips[0].tune.accents.size(), 2u);   // rows 1 and 2; the steps 25 (or 26) and 50 (or 51)
+    EXPECT_NEAR(plans.clips[0].tune.accents[0], 0.5 + kCubeTravelSeconds - 1.0, 0.021);
+    EXPECT_NEAR(plans.clips[0].tune.accents[1], 1.0 + kCubeTravelSeconds - 1.0, 0.021);
     // A clip that two scenes share with different synth settings is a fault of the table.
     const std::vector<SongScene> clash{a, c};
     EXPECT_EQ(songsynth::planClips(clash, root).errors.size(), 1u);
@@ -141,13 +141,13 @@ TEST(SongClips, AChartThatLosesRowsIsNamedAndTheClipFollowsWhatPlays) {
 // The pluck of an accent starts at its time: a song rendered with one more accent (in a bar that has
 // one already, so the arrangement stays) differs from it from that sample on, and not before.
 TEST(SongClips, AnAccentSoundsAtItsTime) {
-    songsynth::SongSpec spec;
-    spec.lengthSeconds = 4;
-    spec.gridOffsetSeconds = 0.25;
-    spec.accents = {0.5};
-    const std::vector<float> plain = songsynth::renderSong(spec);
-    spec.accents = {0.5, 1.5};
-    const std::vector<float> accented = songsynth::renderSong(spec);
+    songsynth::SongSpec tune;
+    tune.lengthSeconds = 4;
+    tune.gridOffsetSeconds = 0.25;
+    tune.accents = {0.5};
+    const std::vector<float> plain = songsynth::renderSong(tune);
+    tune.accents = {0.5, 1.5};
+    const std::vector<float> accented = songsynth::renderSong(tune);
     ASSERT_EQ(plain.size(), accented.size());
     EXPECT_EQ(plain.size(), 4u * songsynth::kSampleRate * 2);
     std::size_t first = plain.size();
@@ -166,7 +166,7 @@ TEST(SongClips, TheBuildMadeEveryClipAtItsLength) {
         unsigned char header[44] = {};
         in.read(reinterpret_cast<char*>(header), 44);
         const std::uint32_t bytes = header[40] | header[41] << 8 | header[42] << 16 | std::uint32_t(header[43]) << 24;
-        EXPECT_NEAR(bytes / 4.0 / songsynth::kSampleRate, clip.spec.lengthSeconds, 0.001);
+        EXPECT_NEAR(bytes / 4.0 / songsynth::kSampleRate, clip.tune.lengthSeconds, 0.001);
     }
     for (const char* effect : {"sfx/cut.wav", "sfx/miss.wav"})
         EXPECT_TRUE(fs::exists(fs::path(CLEAVE_TEST_ASSETS) / effect)) << effect;

@@ -46,7 +46,7 @@ int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
     });
     // The longest clips first, so the threads finish together.
     std::sort(work.begin(), work.end(), [](const Job& a, const Job& b) {
-        return (a.clip ? a.clip->spec.lengthSeconds : 0) > (b.clip ? b.clip->spec.lengthSeconds : 0);
+        return (a.clip ? a.clip->tune.lengthSeconds : 0) > (b.clip ? b.clip->tune.lengthSeconds : 0);
     });
     for (const Job& job : work)
         if (job.relative.extension() != ".wav") {
@@ -61,7 +61,7 @@ int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
     auto worker = [&] {
         for (std::size_t i = next++; i < work.size(); i = next++) {
             const Job& job = work[i];
-            const std::vector<float> samples = job.clip ? songsynth::renderSong(job.clip->spec)
+            const std::vector<float> samples = job.clip ? songsynth::renderSong(job.clip->tune)
                                                         : songsynth::renderEffect(job.effect);
             std::string error;
             const bool ok = songsynth::writeWav(out / job.relative, samples, 2, songsynth::kSampleRate, error);
@@ -73,7 +73,7 @@ int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
                 std::string scenes;
                 for (const std::string& s : job.clip->scenes) scenes += (scenes.empty() ? "" : ", ") + s;
                 std::printf("%s: %s; %.0f bpm, %.1f s, %zu accents\n", job.relative.c_str(), scenes.c_str(),
-                            job.clip->spec.bpm, job.clip->spec.lengthSeconds, job.clip->spec.accents.size());
+                            job.clip->tune.bpm, job.clip->tune.lengthSeconds, job.clip->tune.accents.size());
             } else {
                 std::printf("%s\n", job.relative.c_str());
             }
@@ -90,7 +90,7 @@ int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
 
 int main(int argc, char** argv) {
     CLI::App app{"songsynth: synthesises a song from oscillators and envelopes into a WAV file", "songsynth"};
-    songsynth::SongSpec spec;
+    songsynth::SongSpec tune;
     std::string out, effect, accents, assets;
     bool major = false, all = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
@@ -100,15 +100,15 @@ int main(int argc, char** argv) {
     app.add_option("--jobs", jobs, "with --all: clips made at once")->check(CLI::Range(1u, 64u));
     app.add_option("--effect", effect, "write a sound effect instead of a song: cut or miss")
         ->check(CLI::IsMember({"cut", "miss"}));
-    app.add_option("--bpm", spec.bpm, "tempo in beats per minute")->check(CLI::Range(30.0, 300.0));
-    app.add_option("--offset", spec.gridOffsetSeconds, "clip time of a downbeat, in seconds");
-    app.add_option("--length", spec.lengthSeconds, "length in seconds")->check(CLI::Range(1.0, 1200.0));
-    app.add_option("--key", spec.keyRoot, "MIDI note of the key's root")->check(CLI::Range(24, 96));
+    app.add_option("--bpm", tune.bpm, "tempo in beats per minute")->check(CLI::Range(30.0, 300.0));
+    app.add_option("--offset", tune.gridOffsetSeconds, "clip time of a downbeat, in seconds");
+    app.add_option("--length", tune.lengthSeconds, "length in seconds")->check(CLI::Range(1.0, 1200.0));
+    app.add_option("--key", tune.keyRoot, "MIDI note of the key's root")->check(CLI::Range(24, 96));
     app.add_flag("--major", major, "a major key (default minor)");
-    app.add_option("--seed", spec.seed, "varies the lead line");
-    app.add_option("--style", spec.style, "0 straight, 1 half-time, 2 four-on-the-floor")->check(CLI::Range(0, 2));
+    app.add_option("--seed", tune.seed, "varies the lead line");
+    app.add_option("--style", tune.style, "0 straight, 1 half-time, 2 four-on-the-floor")->check(CLI::Range(0, 2));
     app.add_option("--accents", accents, "comma-separated clip times of the notes that matter");
-    app.add_option("--end", spec.endSeconds, "clip time of the last beat: the groove stops and a chord rings out");
+    app.add_option("--end", tune.endSeconds, "clip time of the last beat: the groove stops and a chord rings out");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -122,21 +122,21 @@ int main(int argc, char** argv) {
         }
         return makeAll(assets, out, jobs);
     }
-    spec.minor = !major;
+    tune.minor = !major;
     std::stringstream list(accents);
     for (std::string item; std::getline(list, item, ',');) {
         if (item.empty()) continue;
         try {
             std::size_t used = 0;
-            spec.accents.push_back(std::stod(item, &used));
+            tune.accents.push_back(std::stod(item, &used));
             if (used != item.size()) throw std::invalid_argument(item);
         } catch (const std::exception&) {
             std::fprintf(stderr, "songsynth: --accents: \"%s\" is not a number of seconds\n", item.c_str());
             return 2;
         }
     }
-    std::sort(spec.accents.begin(), spec.accents.end());
-    const std::vector<float> samples = effect.empty() ? songsynth::renderSong(spec)
+    std::sort(tune.accents.begin(), tune.accents.end());
+    const std::vector<float> samples = effect.empty() ? songsynth::renderSong(tune)
                                        : songsynth::renderEffect(effect == "cut" ? songsynth::Effect::Cut
                                                                                  : songsynth::Effect::Miss);
     std::string error;

@@ -95,12 +95,12 @@ ClipPlans planClips(std::span<const SongScene> scenes, const std::filesystem::pa
         if (it == plans.clips.end()) {
             ClipPlan clip;
             clip.music = std::string(scene.music);
-            clip.spec.bpm = scene.synth.bpm;
-            clip.spec.keyRoot = scene.synth.keyRoot;
-            clip.spec.minor = !scene.synth.major;
-            clip.spec.style = scene.synth.style;
-            clip.spec.seed = scene.synth.seed;
-            clip.spec.lengthSeconds = 0;
+            clip.tune.bpm = scene.synth.bpm;
+            clip.tune.keyRoot = scene.synth.keyRoot;
+            clip.tune.minor = !scene.synth.major;
+            clip.tune.style = scene.synth.style;
+            clip.tune.seed = scene.synth.seed;
+            clip.tune.lengthSeconds = 0;
             plans.clips.push_back(clip);
             firsts.push_back(&scene);
             clipLags.emplace_back();
@@ -112,20 +112,20 @@ ClipPlans planClips(std::span<const SongScene> scenes, const std::filesystem::pa
                                    " share " + it->music + " but not its synth settings");
         it->scenes.emplace_back(scene.scene);
         for (const Arrival& arrival : a.arrivals) {
-            it->spec.accents.push_back(arrival.sceneSeconds - scene.musicDelay);
+            it->tune.accents.push_back(arrival.sceneSeconds - scene.musicDelay);
             clipLags[index].push_back(arrival.sceneSeconds - (arrival.dueSeconds + kCubeTravelSeconds));
         }
         // The stage ends when the scene's clock passes the clip's length.
         const double last = a.arrivals.empty() ? 0.0 : a.arrivals.back().sceneSeconds;
-        it->spec.lengthSeconds = std::max(it->spec.lengthSeconds, last + kMusicTailSeconds);
+        it->tune.lengthSeconds = std::max(it->tune.lengthSeconds, last + kMusicTailSeconds);
     }
 
     for (std::size_t i = 0; i < plans.clips.size(); ++i) {
-        SongSpec& spec = plans.clips[i].spec;
-        std::sort(spec.accents.begin(), spec.accents.end());
-        spec.accents.erase(std::unique(spec.accents.begin(), spec.accents.end()), spec.accents.end());
-        if (spec.accents.empty()) {
-            spec.lengthSeconds = std::max(spec.lengthSeconds, 60.0);
+        SongSpec& tune = plans.clips[i].tune;
+        std::sort(tune.accents.begin(), tune.accents.end());
+        tune.accents.erase(std::unique(tune.accents.begin(), tune.accents.end()), tune.accents.end());
+        if (tune.accents.empty()) {
+            tune.lengthSeconds = std::max(tune.lengthSeconds, 60.0);
             continue;
         }
         // A chart unit is one beat, so chart time 0 is a beat; the arrivals trail the exact beat by up
@@ -137,10 +137,10 @@ ClipPlans planClips(std::span<const SongScene> scenes, const std::filesystem::pa
         for (const double l : clipLags[i])
             if (l >= 0 && l < 2 * Engine::kFixedStep) lag += l, ++lags;
         const double zero = kCubeTravelSeconds - first.musicDelay + (lags ? lag / lags : 0.0);
-        const double beat = 60.0 / spec.bpm;
-        const double lastBeat = std::round((spec.accents.back() - zero) / beat);
-        spec.gridOffsetSeconds = zero + lastBeat * beat;   // a downbeat: the final chord's
-        spec.endSeconds = spec.accents.back();
+        const double beat = 60.0 / tune.bpm;
+        const double lastBeat = std::round((tune.accents.back() - zero) / beat);
+        tune.gridOffsetSeconds = zero + lastBeat * beat;   // a downbeat: the final chord's
+        tune.endSeconds = tune.accents.back();
     }
     return plans;
 }

@@ -39,7 +39,7 @@ SceneArrivals sceneArrivals(const SongScene& scene, const std::filesystem::path&
 struct ClipPlan {
     std::string music;                 // "music/shutter.wav", under the assets folder
     std::vector<std::string> scenes;   // every scene that plays it, in table order
-    SongSpec spec;                     // tempo, key, style and seed from the table; accents, grid, end, length
+    SongSpec tune;                     // tempo, key, style and seed from the table; accents, grid, end, length
 };
 
 struct ClipPlans {

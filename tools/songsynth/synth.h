@@ -25,7 +25,7 @@ constexpr int kSampleRate = 48000;
 
 // Interleaved stereo floats at kSampleRate. With accents, the arrangement follows them: drums and bass
 // build in before the first, a bar without any drops to pad and hats, and every one gets a bright pluck.
-std::vector<float> renderSong(const SongSpec& spec);
+std::vector<float> renderSong(const SongSpec& tune);
 
 enum class Effect { Cut, Miss };
 std::vector<float> renderEffect(Effect effect);
