@@ -27,6 +27,7 @@
 #include "scenes/advertisement_utility_prefab.h"
 #include "scenes/art/song_art.h"
 #include "scenes/art/ui_style.h"
+#include "scenes/difficulty_marker.h"
 #include "scenes/fitted_canvas.h"
 #include "scenes/look.h"
 #include "scenes/play_field.h"
@@ -177,11 +178,23 @@ void buildLevelSelectScene(Scene& scene) {
         {"NormalButton", "NORMAL", Difficulty::Normal, 0, &LevelSelect::OnNormalButtonClicked},
         {"HardButton", "HARD", Difficulty::Hard, 330, &LevelSelect::OnHardButtonClicked},
     };
+    Object* buttons[3];
+    int index = 0;
     for (const Choice& c : choices) {
         Object& b = uiButton(scene, ui, c.name, at(Vector2(0.5f, 0.5f), Vector2(c.x, -60), Vector2(300, 130)),
                              Look::difficultyButton(c.d), c.label, 46, kTextPrimary);
         bindClick(buttonOf(b), level, c.handler);
+        buttons[index++] = &b;
     }
+    Object& marker = uiImage(scene, ui, "DifficultyMarker", at(Vector2(0.5f, 0.5f), Vector2(0, -150), Vector2(300, 16)),
+                             nullptr, kAccent);
+    marker.setActive(false);
+    DifficultyMarker& shows = selector.add<DifficultyMarker>();
+    shows.level = Ref<LevelSelect>(&level);
+    shows.easy = buttons[0]->ref();
+    shows.normal = buttons[1]->ref();
+    shows.hard = buttons[2]->ref();
+    shows.marker = marker.ref();
     Object& records = uiImage(scene, ui, "Records", at(Vector2(0.5f, 0.5f), Vector2(0, -300), Vector2(900, 260)),
                               Look::panel());
     uiText(scene, records, "HighScoreLabel", at(Vector2(0.25f, 0.7f), Vector2(0, 0), Vector2(420, 60)), "HIGH SCORE",
