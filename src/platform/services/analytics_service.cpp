@@ -12,12 +12,17 @@
 
 #include <sqlite3.h>
 
+#include "platform/store/sqlite_statement.h"
 #include "platform/store/store_file.h"
 #include "platform/log/log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using Sqlite::Statement;
+using Sqlite::columnText;
+using Sqlite::isBusy;
 
 constexpr int busyTimeoutMs = 100;
 
@@ -28,20 +33,6 @@ constexpr const char* insertSql =
     "INSERT INTO events(time, run_seconds, name, params, x, y, z) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 
 constexpr const char* notRecorded = "analytics events are not recorded this run";
-
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    Statement() = default;
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
-
-std::string columnText(sqlite3_stmt* stmt, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    if (!text) return {};
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
-}
 
 // --- text checks ---------------------------------------------------------------------------------------
 
@@ -117,11 +108,6 @@ struct OpenAttempt {
     sqlite3_stmt* insert = nullptr;
     std::string problem;
 };
-
-bool isBusy(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
 
 OpenAttempt failed(OpenAttempt& a, int rc, std::string problem) {
     a.busy = isBusy(rc);

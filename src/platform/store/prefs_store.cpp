@@ -12,12 +12,17 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "platform/store/sqlite_statement.h"
 #include "platform/store/store_file.h"
 #include "platform/log/log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using Sqlite::Statement;
+using Sqlite::columnText;
+using Sqlite::isBusy;
 
 // Long enough to ride out another instance's short save, short enough not to stall a frame badly
 // when a commit is retried while some other program keeps the file locked.
@@ -31,25 +36,6 @@ constexpr const char* upsertSql =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
 constexpr const char* memoryOnly = "preferences are kept in memory only and nothing is saved this run";
-
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    Statement() = default;
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
-
-std::string columnText(sqlite3_stmt* stmt, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    if (!text) return {};
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
-}
-
-bool isBusy(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
 
 enum class OpenOutcome { Ok, Unusable, Busy };
 
