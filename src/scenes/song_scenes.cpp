@@ -46,53 +46,45 @@ int chartCubeCount(const SongScene& song, const std::filesystem::path& assetsRoo
 
 namespace {
 
+// A runner that launches the chart's cubes, its flames, or both, timed by the song's unit.
+template <class Runner>
+Runner& cubesOf(Object& holder, const SongScene& song) {
+    Runner& r = holder.add<Runner>();
+    r.MusicCube = PlayField::musicCube();
+    r.timeOut = song.timeOut;
+    return r;
+}
+
+template <class Runner>
+Runner& flamesOf(Object& holder, const SongScene& song) {
+    Runner& r = holder.add<Runner>();
+    r.Flame = PlayField::flame();
+    r.timeOut = song.timeOut;
+    return r;
+}
+
+template <class Runner>
+void cubesAndFlamesOf(Object& holder, const SongScene& song) {
+    cubesOf<Runner>(holder, song).Flame = PlayField::flame();
+}
+
 void addRunner(Object& holder, const SongScene& song) {
-    const Prefab& cube = PlayField::musicCube();
-    const Prefab& flame = PlayField::flame();
     switch (song.runner) {
-        case ChartRunner::Easy1: {
-            Easy1& r = holder.add<Easy1>();
-            r.MusicCube = cube;
-            r.Flame = flame;
-            r.timeOut = song.timeOut;
+        case ChartRunner::Easy1: cubesAndFlamesOf<Easy1>(holder, song); break;
+        case ChartRunner::Normal1: cubesAndFlamesOf<Normal1>(holder, song); break;
+        case ChartRunner::Normal2: cubesAndFlamesOf<Normal2>(holder, song); break;
+        case ChartRunner::Easy2Pair:
+            cubesOf<Easy2>(holder, song);
+            flamesOf<Easy2Flame>(holder, song);
             break;
-        }
-        case ChartRunner::Normal1: {
-            Normal1& r = holder.add<Normal1>();
-            r.MusicCube = cube;
-            r.Flame = flame;
-            r.timeOut = song.timeOut;
+        case ChartRunner::Hard2Pair:
+            cubesOf<Hard2>(holder, song);
+            flamesOf<Hard2Flame>(holder, song);
             break;
-        }
-        case ChartRunner::Easy2Pair: {
-            Easy2& r = holder.add<Easy2>();
-            r.MusicCube = cube;
-            r.timeOut = song.timeOut;
-            Easy2Flame& f = holder.add<Easy2Flame>();
-            f.Flame = flame;
-            f.timeOut = song.timeOut;
-            break;
-        }
-        case ChartRunner::Normal2: {
-            Normal2& r = holder.add<Normal2>();
-            r.MusicCube = cube;
-            r.Flame = flame;
-            r.timeOut = song.timeOut;
-            break;
-        }
-        case ChartRunner::Hard2Pair: {
-            Hard2& r = holder.add<Hard2>();
-            r.MusicCube = cube;
-            r.timeOut = song.timeOut;
-            Hard2Flame& f = holder.add<Hard2Flame>();
-            f.Flame = flame;
-            f.timeOut = song.timeOut;
-            break;
-        }
         case ChartRunner::Csv: {
             CSVLoader& r = holder.add<CSVLoader>();
-            r.MusicCube = cube;
-            r.Flame = flame;
+            r.MusicCube = PlayField::musicCube();
+            r.Flame = PlayField::flame();
             r.FilePass = std::string(song.chartFile);
             r.TimeOut = song.timeOut;
             break;
