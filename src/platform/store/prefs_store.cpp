@@ -12,9 +12,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "platform/log/log.h"
 #include "platform/store/sqlite_statement.h"
 #include "platform/store/store_file.h"
-#include "platform/log/log.h"
 
 namespace fs = std::filesystem;
 
