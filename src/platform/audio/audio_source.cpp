@@ -23,9 +23,8 @@ void AudioSource::onDestroy() {
 }
 
 Mixer* AudioSource::channel() {
-    if (mixer_ || gone_) return mixer_;
-    Engine* engine = Engine::current();
-    Mixer* m = engine ? engine->module<Mixer>() : nullptr;
+    if (mixer_ || gone_ || !attached()) return mixer_;
+    Mixer* m = engine().module<Mixer>();
     if (!m) return nullptr;
     mixer_ = m;
     id_ = m->attach(*this, activeAndEnabled());

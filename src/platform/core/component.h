@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/core/handle.h"
@@ -12,6 +13,8 @@
 
 class Object;
 class Transform;
+class World;
+class Engine;
 class Collider;
 struct Prefab;
 
@@ -23,6 +26,8 @@ public:
     virtual ~Component();
 
     Object& object() const { return *object_; }
+    Engine& engine() const;           // the engine of this component's scene
+    bool attached() const { return object_ != nullptr; }   // false only inside its constructor
     Transform& transform() const;
 
     bool enabled() const { return enabled_; }
@@ -32,7 +37,14 @@ public:
     template <class T>
     T* getComponent() const;          // a component of the same object
 
-    HandleTable::Id handleId() const { return handle_; }
+    HandleSlots::Id handleId() const { return handle_; }
+    std::shared_ptr<const HandleSlots> handleSlots() const;   // empty before it is attached
+
+    // Whether a pause freezes this component (switches it off until the resume). Behaviours are
+    // frozen, and so are sound sources; the engine's parts that are drawn, simulated or laid out
+    // (bodies, colliders, meshes, cameras, UI elements) declare false, so a frozen object stays
+    // visible, collides and keeps its motion. A new engine part says which it is here.
+    virtual bool frozenByPause() const { return true; }
 
     // Starts a routine owned by this component: its first part runs inside this call, and it ends
     // when the component is removed.
@@ -61,7 +73,11 @@ private:
     friend class ComponentHooks;
 
     Object* object_ = nullptr;
-    HandleTable::Id handle_;
+    // Engine parts that their world keeps a list of (bodies, colliders) join it here: when the
+    // component is attached to its object, before its onCreate.
+    virtual void joinWorld(World&) {}
+
+    HandleSlots::Id handle_;
     std::uint64_t serial_ = 0;   // creation order, to skip components made during a hook pass
     bool enabled_ = true;
     bool created_ = false;

@@ -8,7 +8,23 @@
 #include "platform/store/prefs_store.h"
 
 namespace {
+
+// The documented current-engine accessor (engine.h), the one piece of process-wide engine state.
 Engine* gCurrent = nullptr;
+
+// Makes an engine current while it runs a frame, a start or its shutdown, so the static facades
+// answer for the engine at work when two are stepped side by side.
+class CurrentEngine {
+public:
+    explicit CurrentEngine(Engine* e) : previous_(gCurrent) { gCurrent = e; }
+    ~CurrentEngine() { gCurrent = previous_; }
+    CurrentEngine(const CurrentEngine&) = delete;
+    CurrentEngine& operator=(const CurrentEngine&) = delete;
+
+private:
+    Engine* previous_;
+};
+
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), scene_(*this) {
@@ -17,10 +33,12 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), scene_(*this) 
 }
 
 Engine::~Engine() {
+    Engine* const before = gCurrent;
+    gCurrent = this;   // the onDestroys below see this engine
     shuttingDown_ = true;
     for (const auto& o : scene_.objects_) scene_.remove(*o);
     scene_.removePending();
-    for (Wait& w : waits_)
+    for (WaitEntry& w : waits_)
         if (w.handle) w.handle.destroy();
     waits_.clear();
     {
@@ -29,8 +47,8 @@ Engine::~Engine() {
     }
     modules_.clear();
     prefs_.reset();   // a clean exit flushes the store
-    if (gCurrent == this) gCurrent = nullptr;
-    HandleTable::newEpoch();
+    gCurrent = before == this ? nullptr : before;
+    world_.handles().close();   // handles that outlive the engine read empty
 }
 
 Engine* Engine::current() { return gCurrent; }
@@ -44,6 +62,7 @@ void Engine::registerScene(std::string name, SceneBuilder builder) { builders_[s
 bool Engine::hasScene(const std::string& name) const { return builders_.count(name) != 0; }
 
 void Engine::start(const std::string& firstScene) {
+    const CurrentEngine current(this);
     if (!hasScene(firstScene)) {
         Log::line("scene: there is no scene named \"" + firstScene + "\"; the run starts with an empty scene");
         scene_.name_ = firstScene;
@@ -105,6 +124,7 @@ void Engine::post(std::function<void()> callback) {
 // --- the frame -----------------------------------------------------------------------------------------
 
 void Engine::runFrame(std::int64_t ticks) {
+    const CurrentEngine current(this);
     if (ticks < 0) ticks = 0;
     ticks_ += ticks;
     ++sceneFrames_;
@@ -214,25 +234,25 @@ void Engine::startRoutine(Component& owner, Routine routine) {
     if (h.done()) h.destroy();
 }
 
-void Engine::scheduleRoutine(Routine::Handle h, int kind, double amount) {
-    Wait w;
-    w.kind = static_cast<Wait::Kind>(kind);
+void Engine::scheduleRoutine(Routine::Handle h, Wait::Kind kind, double seconds) {
+    WaitEntry w;
+    w.kind = kind;
     w.handle = h;
     w.owner = h.promise().owner;
     w.frame = totalFrames_;
-    if (w.kind == Wait::GameKind) {
+    if (kind == Wait::Kind::GameSeconds || kind == Wait::Kind::Call) {
         w.start = gameTicks_;
-        w.length = amount * config_.ticksPerSecond;
-    } else if (w.kind == Wait::RealKind) {
+        w.length = seconds * config_.ticksPerSecond;
+    } else if (kind == Wait::Kind::RealSeconds) {
         w.start = static_cast<double>(ticks_);
-        w.length = amount * config_.ticksPerSecond;
+        w.length = seconds * config_.ticksPerSecond;
     }
     waits_.push_back(std::move(w));
 }
 
 void Engine::scheduleCall(Component& owner, const char* name, double seconds, std::function<void()> call) {
-    Wait w;
-    w.kind = Wait::CallKind;
+    WaitEntry w;
+    w.kind = Wait::Kind::Call;
     w.owner = Ref<Component>(&owner);
     w.call = std::move(call);
     w.name = name;
@@ -247,13 +267,15 @@ void Engine::resumeWaits() {
     const std::size_t count = waits_.size();
     std::size_t keep = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        Wait& w = waits_[i];
+        WaitEntry& w = waits_[i];
         bool ready = false;
         switch (w.kind) {
-            case Wait::NextFrameKind: ready = totalFrames_ > w.frame; break;
-            case Wait::GameKind:
-            case Wait::CallKind: ready = totalFrames_ > w.frame && gameTicks_ - w.start >= w.length; break;
-            case Wait::RealKind: ready = totalFrames_ > w.frame && static_cast<double>(ticks_) - w.start >= w.length; break;
+            case Wait::Kind::NextFrame: ready = totalFrames_ > w.frame; break;
+            case Wait::Kind::GameSeconds:
+            case Wait::Kind::Call: ready = totalFrames_ > w.frame && gameTicks_ - w.start >= w.length; break;
+            case Wait::Kind::RealSeconds:
+                ready = totalFrames_ > w.frame && static_cast<double>(ticks_) - w.start >= w.length;
+                break;
         }
         Component* owner = w.owner.get();
         if (!owner || owner->destroyed_) {
@@ -267,14 +289,14 @@ void Engine::resumeWaits() {
             continue;
         }
         // Take the entry out before running it: the routine may register a new wait.
-        Wait run = std::move(w);
+        WaitEntry run = std::move(w);
         w.handle = {};
         waitsSpare_.push_back(std::move(run));
     }
     // Close the gap left by finished entries while keeping those added during this pass (none yet).
     waits_.erase(waits_.begin() + static_cast<std::ptrdiff_t>(keep), waits_.begin() + static_cast<std::ptrdiff_t>(count));
     for (std::size_t i = 0; i < waitsSpare_.size(); ++i) {
-        Wait& run = waitsSpare_[i];
+        WaitEntry& run = waitsSpare_[i];
         if (!run.owner) {
             if (run.handle) run.handle.destroy();
             continue;

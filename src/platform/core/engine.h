@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/core/world.h"
 #include "platform/time/routine.h"
 
 class PrefsStore;
@@ -55,7 +56,14 @@ public:
     Engine& operator=(const Engine&) = delete;
     ~Engine();   // removes every object (onDestroy runs), then every handle reads empty
 
-    static Engine* current();               // the running engine, or nullptr
+    // The running engine, or nullptr: the one whose frame, scene load or start is under way, else the
+    // one made last. Only for the static facades that game code calls without an object at hand
+    // (Time, Screen, Pointer::primary, Camera::main, the game's Ad, Orvo and shared-state statics) and
+    // for the trace line's clock; engine code reaches its engine through the object's scene.
+    static Engine* current();
+
+    // Everything this engine's objects share: handle slots, physics registries, the world hold.
+    World& world() { return world_; }
 
     // Scenes
     void registerScene(std::string name, SceneBuilder builder);
@@ -113,7 +121,7 @@ public:
     void setPrefs(std::unique_ptr<PrefsStore> store);
 
     // Routine and delayed-call scheduling (used through Component and the waits of routine.h).
-    void scheduleRoutine(Routine::Handle h, int kind, double amount);
+    void scheduleRoutine(Routine::Handle h, Wait::Kind kind, double seconds);
     void scheduleCall(Component& owner, const char* name, double seconds, std::function<void()> call);
     void startRoutine(Component& owner, Routine routine);
 
@@ -131,9 +139,8 @@ private:
     void forgetComponent(Component& c);
     std::uint64_t nextSerial() { return ++serial_; }
 
-    struct Wait {
-        enum Kind { NextFrameKind = 0, GameKind = 1, RealKind = 2, CallKind = 3 };
-        Kind kind;
+    struct WaitEntry {
+        Wait::Kind kind;
         Routine::Handle handle;            // routines
         Ref<Component> owner;
         std::function<void()> call;        // delayed calls
@@ -144,6 +151,7 @@ private:
     };
 
     EngineConfig config_;
+    World world_;                         // before the scene: its objects leave the world as they go
     Scene scene_;
     std::map<std::string, SceneBuilder, std::less<>> builders_;
     std::string pendingLoad_;
@@ -151,8 +159,8 @@ private:
     std::unique_ptr<PrefsStore> prefs_;
 
     std::vector<Component*> pendingStart_;
-    std::vector<Wait> waits_;
-    std::vector<Wait> waitsSpare_;
+    std::vector<WaitEntry> waits_;
+    std::vector<WaitEntry> waitsSpare_;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
@@ -173,7 +181,7 @@ private:
     bool shuttingDown_ = false;
 };
 
-// Short forms for game code: the running engine's time and scene.
+// Short forms for game code: the running engine's time (through Engine::current()).
 namespace Time {
 inline float deltaTime() { return Engine::current()->deltaTime(); }
 inline float timeScale() { return Engine::current()->timeScale(); }

@@ -1,26 +1,44 @@
-// handle.h: Ref<T>, a handle to an object or component: a slot, a generation and the engine's epoch.
-// A handle reads as empty once its target is removed, and once the engine that made it has shut down,
-// so nothing that outlives a scene (a static, a queued callback) can dangle.
+// handle.h: Ref<T>, a handle to an object or component: the slots of the engine that made it, a slot
+// and a generation. A handle reads as empty once its target is removed, and once the engine that made
+// it has shut down, so nothing that outlives a scene (a static, a queued callback) can dangle.
+// Each engine has slots of its own: a handle of one engine never finds an object of another.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <type_traits>
+#include <vector>
 
 class Object;
 class Component;
 
-// The process-wide table behind every handle. One engine runs at a time; shutting it down bumps the
-// epoch, which empties every handle made before.
-namespace HandleTable {
-struct Id {
-    std::uint32_t slot = 0;
-    std::uint32_t generation = 0;
+// One engine's handle table. Shared with the handles it gave out, so a handle that outlives its
+// engine still reads (as empty) from memory that is there.
+class HandleSlots {
+public:
+    struct Id {
+        std::uint32_t slot = 0;
+        std::uint32_t generation = 0;
+    };
+
+    Id acquire(void* target);                  // a fresh slot for a new object or component
+    void release(Id id);                       // the target is gone: its handles read empty
+    void* lookup(Id id) const {                // nullptr when released or after close()
+        if (closed_ || id.slot == 0 || id.slot >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.slot];
+        return s.generation == id.generation ? s.target : nullptr;
+    }
+    void close() { closed_ = true; }           // engine shutdown: every handle reads empty
+    std::size_t liveCount() const { return slots_.size() - 1 - freeSlots_.size(); }
+
+private:
+    struct Slot {
+        void* target = nullptr;
+        std::uint32_t generation = 1;
+    };
+    std::vector<Slot> slots_{Slot{}};          // slot 0 is the null handle
+    std::vector<std::uint32_t> freeSlots_;
+    bool closed_ = false;
 };
-Id acquire(void* target);                 // a fresh slot for a new object or component
-void release(Id id);                      // the target is gone: its handles read empty
-void* lookup(Id id, std::uint32_t epoch); // nullptr when released or from an older epoch
-std::uint32_t epoch();
-void newEpoch();                          // engine shutdown: every existing handle reads empty
-}  // namespace HandleTable
 
 // Whether a handle's target is an object or a component; asked only where a handle is used, so a
 // header may hold a Ref<T> of a type it merely declares.
@@ -34,16 +52,17 @@ public:
     Ref(std::nullptr_t) {}
     explicit Ref(T* target) {
         if (target) {
-            id_ = static_cast<const HandleBase<T>*>(target)->handleId();
-            epoch_ = HandleTable::epoch();
+            const auto* base = static_cast<const HandleBase<T>*>(target);
+            id_ = base->handleId();
+            slots_ = base->handleSlots();
         }
     }
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const {
-        if (id_.slot == 0) return nullptr;
-        void* p = HandleTable::lookup(id_, epoch_);
+        if (!slots_) return nullptr;
+        void* p = slots_->lookup(id_);
         return p ? static_cast<T*>(static_cast<HandleBase<T>*>(p)) : nullptr;
     }
     T* operator->() const { return get(); }
@@ -54,6 +73,6 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
 private:
-    HandleTable::Id id_;
-    std::uint32_t epoch_ = 0;
+    HandleSlots::Id id_;
+    std::shared_ptr<const HandleSlots> slots_;
 };

@@ -2,19 +2,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
-
-namespace {
-std::uint64_t gObjectSerial = 0;
-}  // namespace
-
-std::uint64_t Object::lastCreationSerial() { return gObjectSerial; }
+#include "platform/core/world.h"
 
 Object::Object(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(*this), handle_(HandleTable::acquire(this)),
-      serial_(++gObjectSerial) {}
+    : scene_(&scene), name_(std::move(name)), transform_(*this),
+      handle_(scene.engine().world().handles().acquire(this)), serial_(scene.engine().world().nextObjectSerial()) {}
 
 Object::~Object() {
-    HandleTable::release(handle_);
+    scene_->engine().world().handles().release(handle_);
     // Components go in reverse order of attachment, after the object's own handle is gone.
     while (!components_.empty()) components_.pop_back();
 }
@@ -34,7 +29,11 @@ bool Object::keptAcrossLoads() const {
 void Object::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
-    ref.handle_ = HandleTable::acquire(&ref);
+    World& world = scene_->engine().world();
+    ref.handle_ = world.handles().acquire(&ref);
     components_.push_back(std::move(c));
+    ref.joinWorld(world);
     scene_->componentAttached(ref);
 }
+
+std::shared_ptr<const HandleSlots> Object::handleSlots() const { return scene_->engine().world().sharedHandles(); }

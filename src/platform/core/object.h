@@ -57,7 +57,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     Ref<Object> ref() { return Ref<Object>(this); }
-    HandleTable::Id handleId() const { return handle_; }
+    HandleSlots::Id handleId() const { return handle_; }
+    std::shared_ptr<const HandleSlots> handleSlots() const;   // the slots of this object's engine
 
     // Survives scene loads (with its children). Only meaningful on a top-level object.
     void keepAcrossLoads() { kept_ = true; }
@@ -65,8 +66,7 @@ public:
     bool removalPending() const { return removing_; }
 
     Scene& scene() const { return *scene_; }
-    std::uint64_t creationSerial() const { return serial_; }   // rises with every object made
-    static std::uint64_t lastCreationSerial();
+    std::uint64_t creationSerial() const { return serial_; }   // rises with every object of the world
 
 private:
     friend class Scene;
@@ -82,7 +82,7 @@ private:
     bool removing_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    HandleTable::Id handle_;
+    HandleSlots::Id handle_;
     std::uint64_t serial_;
 };
 

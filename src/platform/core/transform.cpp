@@ -2,56 +2,38 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 namespace {
 
 Transform* parentTransform(const Transform& t) { return t.parent() ? &t.parent()->transform() : nullptr; }
 
-enum class Write { LocalPosition, LocalRotation, LocalScale, Position, Rotation, Translate, Parent };
-
-struct HeldWrite {
-    Ref<Object> target;
-    Write what;
-    Vector3 v{};
-    Quaternion q{1, 0, 0, 0};
-    Ref<Object> parent;
-    bool keepWorld = true;
-};
-
-struct Hold {
-    bool held = false;
-    std::uint64_t lastObjectBefore = 0;   // objects made while held are posed at once
-    std::vector<HeldWrite> writes;
-};
-
-Hold& hold() {
-    static Hold h;
-    return h;
-}
+using Write = WorldHold::Write;
 
 bool queue(Transform& t, Write what, Vector3 v, Quaternion q = Quaternion(1, 0, 0, 0), Object* parent = nullptr,
            bool keepWorld = true) {
-    Hold& h = hold();
-    if (!h.held || t.object().creationSerial() > h.lastObjectBefore) return false;
-    h.writes.push_back(HeldWrite{t.object().ref(), what, v, q, parent ? parent->ref() : Ref<Object>(), keepWorld});
-    return true;
+    return t.object().scene().engine().world().hold().queue(t, what, v, q, parent, keepWorld);
 }
 
 }  // namespace
 
-void Transform::holdWorld() {
-    hold().held = true;
-    hold().lastObjectBefore = Object::lastCreationSerial();
+void WorldHold::hold(std::uint64_t lastObjectBefore) {
+    held_ = true;
+    lastObjectBefore_ = lastObjectBefore;
 }
 
-bool Transform::worldHeld() { return hold().held; }
+bool WorldHold::queue(Transform& t, Write what, Vector3 v, Quaternion q, Object* parent, bool keepWorld) {
+    if (!held_ || t.object().creationSerial() > lastObjectBefore_) return false;
+    writes_.push_back(HeldWrite{t.object().ref(), what, v, q, parent ? parent->ref() : Ref<Object>(), keepWorld});
+    return true;
+}
 
-void Transform::releaseWorld() {
-    Hold& h = hold();
-    h.held = false;
-    for (std::size_t i = 0; i < h.writes.size(); ++i) {
-        HeldWrite w = h.writes[i];
+void WorldHold::release() {
+    held_ = false;
+    for (std::size_t i = 0; i < writes_.size(); ++i) {
+        HeldWrite w = writes_[i];
         Object* o = w.target.get();
         if (!o) continue;
         Transform& t = o->transform();
@@ -65,7 +47,7 @@ void Transform::releaseWorld() {
             case Write::Parent: t.setParent(w.parent.get(), w.keepWorld); break;
         }
     }
-    h.writes.clear();
+    writes_.clear();
 }
 
 void Transform::setLocalPosition(Vector3 p) {

@@ -48,11 +48,8 @@ public:
     // Keeps the world pose by default (a spawn under a parent keeps the pose it was given).
     void setParent(Object* newParent, bool keepWorldPose = true);
 
-    // While the world holds still (physics delivering a step's trigger entries), every pose write is
-    // queued and applied in order by releaseWorld(), so each callback reads the poses as detected.
-    static void holdWorld();
-    static void releaseWorld();
-    static bool worldHeld();
+    // Pose writes wait while the object's world holds still (world_hold.h: physics delivering a
+    // step's trigger entries), so each callback reads the poses as detected.
 
 private:
     friend class Object;

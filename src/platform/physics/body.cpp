@@ -6,11 +6,19 @@
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
 #include "platform/log/trace.h"
+#include "platform/core/world.h"
 #include "platform/physics/physics_registry.h"
 
-Body::Body() { PhysicsRegistry::add(*this); }
+Body::Body() = default;
 
-Body::~Body() { PhysicsRegistry::remove(*this); }
+Body::~Body() {
+    if (registry_) registry_->remove(*this);
+}
+
+void Body::joinWorld(World& world) {
+    registry_ = &world.physics();
+    registry_->add(*this);
+}
 
 void Body::setMass(float mass) {
     if (!(mass > 0) || !std::isfinite(mass)) {

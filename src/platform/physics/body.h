@@ -7,6 +7,8 @@
 
 #include "platform/core/component.h"
 
+class PhysicsRegistry;
+
 class Body : public Component {
 public:
     Body();
@@ -34,6 +36,7 @@ public:
 private:
     friend class PhysicsRegistry;
     friend class PhysicsWorld;
+    void joinWorld(World& world) override;   // registers with the world's physics
     void integrate(float dt, Vector3 gravity);
 
     float mass_ = 1;
@@ -45,4 +48,5 @@ private:
     float angularDrag_ = 0;
     std::size_t registryIndex_ = 0;
     std::uint64_t registrySerial_ = 0;
+    PhysicsRegistry* registry_ = nullptr;   // the world it joined
 };

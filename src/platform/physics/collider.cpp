@@ -1,7 +1,15 @@
 #include "platform/physics/collider.h"
 
+#include "platform/core/world.h"
 #include "platform/physics/physics_registry.h"
 
-Collider::Collider() { PhysicsRegistry::add(*this); }
+Collider::Collider() = default;
 
-Collider::~Collider() { PhysicsRegistry::remove(*this); }
+Collider::~Collider() {
+    if (registry_) registry_->remove(*this);
+}
+
+void Collider::joinWorld(World& world) {
+    registry_ = &world.physics();
+    registry_->add(*this);
+}

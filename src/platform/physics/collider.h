@@ -7,6 +7,8 @@
 #include "platform/core/component.h"
 #include "platform/physics/oriented_box.h"
 
+class PhysicsRegistry;
+
 class Collider : public Component {
 public:
     Collider();
@@ -21,9 +23,11 @@ public:
 private:
     friend class PhysicsRegistry;
     friend class PhysicsWorld;
+    void joinWorld(World& world) override;   // registers with the world's physics
 
     bool trigger_ = false;
     bool reportedNonFinite_ = false;     // one log line per collider with a broken pose
     std::size_t registryIndex_ = 0;
     std::uint64_t registrySerial_ = 0;   // creation order, to keep colliders of one object in order
+    PhysicsRegistry* registry_ = nullptr;  // the world it joined
 };

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::uint64_t pack(HandleTable::Id id) { return (std::uint64_t(id.slot) << 32) | id.generation; }
+std::uint64_t pack(HandleSlots::Id id) { return (std::uint64_t(id.slot) << 32) | id.generation; }
 
 // splitmix64's finaliser: the slots of nearby handles spread over the whole table.
 std::uint64_t mix(std::uint64_t x) {
@@ -19,7 +19,7 @@ std::uint64_t hashOf(ColliderPairKey k) { return mix(k.low ^ mix(k.high)); }
 
 }  // namespace
 
-ColliderPairKey ColliderPairKey::of(HandleTable::Id a, HandleTable::Id b) {
+ColliderPairKey ColliderPairKey::of(HandleSlots::Id a, HandleSlots::Id b) {
     std::uint64_t x = pack(a), y = pack(b);
     if (y < x) std::swap(x, y);
     return ColliderPairKey{x, y};

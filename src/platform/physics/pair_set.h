@@ -9,7 +9,7 @@
 
 struct ColliderPairKey {
     std::uint64_t low = 0, high = 0;   // the two handles, packed and ordered
-    static ColliderPairKey of(HandleTable::Id a, HandleTable::Id b);
+    static ColliderPairKey of(HandleSlots::Id a, HandleSlots::Id b);
     friend bool operator==(const ColliderPairKey&, const ColliderPairKey&) = default;
 };
 

@@ -6,36 +6,11 @@
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 
-namespace {
-
-template <class T>
-struct List {
-    std::vector<T*> items;      // removed entries are null until the next sort
-    bool dirty = false;
-};
-
-List<Body>& bodyList() {
-    static List<Body> list;
-    return list;
-}
-
-List<Collider>& colliderList() {
-    static List<Collider> list;
-    return list;
-}
-
-std::uint64_t nextSerial() {
-    static std::uint64_t serial = 0;
-    return ++serial;
-}
-
-}  // namespace
-
 struct PhysicsRegistry::Access {
     template <class T>
-    static void add(List<T>& list, T& item) {
+    static void add(List<T>& list, T& item, std::uint64_t serial) {
         item.registryIndex_ = list.items.size();
-        item.registrySerial_ = nextSerial();
+        item.registrySerial_ = serial;
         list.items.push_back(&item);
         list.dirty = true;
     }
@@ -61,10 +36,10 @@ struct PhysicsRegistry::Access {
     }
 };
 
-void PhysicsRegistry::add(Body& body) { Access::add(bodyList(), body); }
-void PhysicsRegistry::remove(Body& body) { Access::remove(bodyList(), body); }
-void PhysicsRegistry::add(Collider& collider) { Access::add(colliderList(), collider); }
-void PhysicsRegistry::remove(Collider& collider) { Access::remove(colliderList(), collider); }
+void PhysicsRegistry::add(Body& body) { Access::add(bodies_, body, ++serial_); }
+void PhysicsRegistry::remove(Body& body) { Access::remove(bodies_, body); }
+void PhysicsRegistry::add(Collider& collider) { Access::add(colliders_, collider, ++serial_); }
+void PhysicsRegistry::remove(Collider& collider) { Access::remove(colliders_, collider); }
 
-const std::vector<Body*>& PhysicsRegistry::bodies() { return Access::sorted(bodyList()); }
-const std::vector<Collider*>& PhysicsRegistry::colliders() { return Access::sorted(colliderList()); }
+const std::vector<Body*>& PhysicsRegistry::bodies() { return Access::sorted(bodies_); }
+const std::vector<Collider*>& PhysicsRegistry::colliders() { return Access::sorted(colliders_); }

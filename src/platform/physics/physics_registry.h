@@ -1,7 +1,8 @@
-// physics_registry.h: every live body and collider, so physics visits them without walking the whole
-// scene (most objects carry neither). Lists are handed out in scene order: object by object in the
-// order the objects were made, and in creation order within an object.
+// physics_registry.h: every live body and collider of one world, so physics visits them without walking
+// the whole scene (most objects carry neither). Lists are handed out in scene order: object by object in
+// the order the objects were made, and in creation order within an object.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 class Body;
@@ -9,16 +10,23 @@ class Collider;
 
 class PhysicsRegistry {
 public:
-    static void add(Body& body);          // from the constructors and destructors of the components
-    static void remove(Body& body);
-    static void add(Collider& collider);
-    static void remove(Collider& collider);
+    void add(Body& body);          // when a body is attached to its object, and at its removal
+    void remove(Body& body);
+    void add(Collider& collider);
+    void remove(Collider& collider);
 
-    // Sorted again only after an add or a remove, so steady steps cost nothing here. Call these outside
-    // the constructors of components (a component being made has no object yet).
-    static const std::vector<Body*>& bodies();
-    static const std::vector<Collider*>& colliders();
+    // Sorted again only after an add or a remove, so steady steps cost nothing here.
+    const std::vector<Body*>& bodies();
+    const std::vector<Collider*>& colliders();
 
 private:
     struct Access;   // reaches the components' registry fields (they befriend this class)
+    template <class T>
+    struct List {
+        std::vector<T*> items;      // removed entries are null until the next sort
+        bool dirty = false;
+    };
+    List<Body> bodies_;
+    List<Collider> colliders_;
+    std::uint64_t serial_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/transform.h"
+#include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
@@ -10,10 +11,10 @@
 
 namespace {
 
-// Takes part in this step: on an active object of this engine's scene that is not being removed.
-bool inPlay(const Component& c, const Scene& scene) {
+// Takes part in this step: on an active object that is not being removed.
+bool inPlay(const Component& c) {
     const Object& o = c.object();
-    return &o.scene() == &scene && !o.removalPending() && o.active();
+    return !o.removalPending() && o.active();
 }
 
 }  // namespace
@@ -49,27 +50,25 @@ void PhysicsWorld::physicsStep(Engine& engine, float stepSeconds) {
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         return a.first != b.first ? a.first < b.first : a.second < b.second;
     });
-    const bool holding = !Transform::worldHeld();
-    if (holding) Transform::holdWorld();
+    World& world = engine.world();
+    const bool holding = !world.hold().held();
+    if (holding) world.hold().hold(world.lastObjectSerial());
     for (const Entry& e : entries_) deliver(e);
-    if (holding) Transform::releaseWorld();
+    if (holding) world.hold().release();
 }
 
 void PhysicsWorld::integrate(Engine& engine, float dt) {
-    const Scene& scene = engine.scene();
-    for (Body* b : PhysicsRegistry::bodies()) {
-        if (&b->object().scene() != &scene) continue;
-        if (inPlay(*b, scene)) b->integrate(dt, gravity_);
+    for (Body* b : engine.world().physics().bodies()) {
+        if (inPlay(*b)) b->integrate(dt, gravity_);
         // Cleared also for a body out of play, so a force never waits for it to come back.
         b->force_ = Vector3(0);
     }
 }
 
 void PhysicsWorld::gatherColliders(Engine& engine) {
-    const Scene& scene = engine.scene();
     proxies_.clear();
-    for (Collider* c : PhysicsRegistry::colliders()) {
-        if (!c->enabled() || !inPlay(*c, scene)) continue;
+    for (Collider* c : engine.world().physics().colliders()) {
+        if (!c->enabled() || !inPlay(*c)) continue;
         const OrientedBox box = c->worldBox();
         if (!box.finite()) {
             // A NaN or infinite pose would overlap everything, or nothing, at random: keep it out.

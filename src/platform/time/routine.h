@@ -46,29 +46,36 @@ private:
     Handle h_;
 };
 
-namespace RoutineWaits {
-// Registers a suspended routine with the running engine's scheduler.
-void nextFrame(Routine::Handle h);
-void gameSeconds(Routine::Handle h, double seconds);
-void realSeconds(Routine::Handle h, double seconds);
-}  // namespace RoutineWaits
+// What a suspended routine (or a delayed call) waits for.
+struct Wait {
+    enum class Kind {
+        NextFrame,     // the next frame
+        GameSeconds,   // game time: stands still while the time scale is 0
+        RealSeconds,   // the run's clock
+        Call,          // a delayed call (Component::invokeAfter), on game time
+    };
+};
+
+// Registers a suspended routine with the scheduler of its owner's engine; a routine whose owner is
+// gone is dropped instead of leaking.
+void scheduleRoutine(Routine::Handle h, Wait::Kind kind, double seconds = 0);
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { RoutineWaits::nextFrame(h); }
+    void await_suspend(Routine::Handle h) const { scheduleRoutine(h, Wait::Kind::NextFrame); }
     void await_resume() const noexcept {}
 };
 
 struct WaitSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { RoutineWaits::gameSeconds(h, seconds); }
+    void await_suspend(Routine::Handle h) const { scheduleRoutine(h, Wait::Kind::GameSeconds, seconds); }
     void await_resume() const noexcept {}
 };
 
 struct WaitRealSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { RoutineWaits::realSeconds(h, seconds); }
+    void await_suspend(Routine::Handle h) const { scheduleRoutine(h, Wait::Kind::RealSeconds, seconds); }
     void await_resume() const noexcept {}
 };

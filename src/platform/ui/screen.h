@@ -23,7 +23,7 @@ public:
     static ScreenRect whole();     // (0, 0, width, height)
 
     // The safe area: the whole screen unless one was set, then that area cut to the screen. A set
-    // area belongs to the running engine: it is forgotten when that engine shuts down.
+    // area belongs to the running engine (its world): it goes when that engine shuts down.
     static ScreenRect safeArea();
     static void setSafeArea(ScreenRect area);   // for tests and the window; a non-finite area resets
     static void resetSafeArea();                // back to the whole screen
