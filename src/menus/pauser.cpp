@@ -1,38 +1,11 @@
 #include "menus/pauser.h"
 
 #include <algorithm>
-#include <typeindex>
-#include <unordered_map>
 
-#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
-#include "platform/physics/body.h"
-#include "platform/physics/collider.h"
-#include "platform/render/camera.h"
-#include "platform/render/light.h"
-#include "platform/render/mesh_holder.h"
-#include "platform/render/particle_burst.h"
-#include "platform/render/renderer.h"
-#include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
-#include "platform/ui/rect_layout.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
 
 namespace {
-
-// The engine's parts that are drawn, simulated or laid out rather than run: a freeze leaves them be.
-bool engineElement(const Component& c) {
-    return dynamic_cast<const Body*>(&c) || dynamic_cast<const Collider*>(&c) ||
-           dynamic_cast<const MeshHolder*>(&c) || dynamic_cast<const Renderer*>(&c) ||
-           dynamic_cast<const ParticleBurst*>(&c) || dynamic_cast<const Camera*>(&c) ||
-           dynamic_cast<const Light*>(&c) || dynamic_cast<const Canvas*>(&c) ||
-           dynamic_cast<const RectLayout*>(&c) || dynamic_cast<const Text*>(&c) ||
-           dynamic_cast<const Image*>(&c) || dynamic_cast<const Button*>(&c) ||
-           dynamic_cast<const Slider*>(&c);
-}
 
 // Pause() runs once per stop point; its search list is kept so a freeze allocates only once.
 std::vector<Pauser*>& searchScratch() {
@@ -42,16 +15,7 @@ std::vector<Pauser*>& searchScratch() {
 
 }  // namespace
 
-bool Pauser::switchable(const Component& component) {
-    // Audio sources are switchable (silent, keeping their place); so is everything that is not an
-    // engine element, which is every game component. The type decides, so the answer is kept per type.
-    static std::unordered_map<std::type_index, bool> byType;
-    const std::type_index type(typeid(component));
-    if (const auto it = byType.find(type); it != byType.end()) return it->second;
-    const bool on = dynamic_cast<const AudioSource*>(&component) || !engineElement(component);
-    byType.emplace(type, on);
-    return on;
-}
+bool Pauser::switchable(const Component& component) { return component.frozenByPause(); }
 
 void Pauser::onStart() { targets.push_back(Ref<Pauser>(this)); }
 

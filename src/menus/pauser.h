@@ -1,9 +1,10 @@
 // pauser.h: freezing single objects while time runs on. A Pauser makes its object freezable: OnPause
 // switches off the switchable components of the object and of its active descendants, and OnResume
 // switches exactly those back on. Pause() freezes every pauser on an active object (logging each
-// object's name); Resume() thaws every registered one. Switchable are the game's components (Pauser
-// included) and audio sources; the engine's bodies, colliders, meshes, renderers, particles, lights,
-// cameras and UI elements are not, so a frozen object stays visible, collides and keeps its motion.
+// object's name); Resume() thaws every registered one. Switchable is what declares itself frozen by a
+// pause (Component::frozenByPause): the game's components (Pauser included) and audio sources; the
+// engine's bodies, colliders, meshes, renderers, particles, lights, cameras and UI elements declare
+// they are not, so a frozen object stays visible, collides and keeps its motion.
 #pragma once
 #include <optional>
 #include <vector>
@@ -24,7 +25,7 @@ public:
     void OnPause();         // nothing if already paused
     void OnResume();        // nothing if not paused; components removed meanwhile are skipped
 
-    // Whether a pauser switches components of this one's type (the answer is the same for a type).
+    // Whether a pauser switches this component: what the component declares.
     static bool switchable(const Component& component);
 
 protected:

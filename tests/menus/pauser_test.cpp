@@ -164,6 +164,40 @@ TEST(Pauser, AnEnginePartIsNeverSwitchableAndAGameComponentAlwaysIs) {
     EXPECT_EQ(found, std::vector<bool>({true, true, true, true, false, false, false, false, false}));
 }
 
+namespace {
+// Component types the pauser has never heard of: it reads only what each declares.
+class NewBehaviour : public Component {};
+class NewEnginePart : public Component {
+public:
+    bool frozenByPause() const override { return false; }
+};
+class NewSoundPart : public Component {
+public:
+    bool frozenByPause() const override { return true; }
+};
+}  // namespace
+
+TEST(Pauser, ANewComponentTypeIsFrozenOrLeftAsItDeclares) {
+    MenuRig rig;
+    rig.scene("Stage", [](Scene& s) {
+        Object& o = s.createObject("Parts");
+        o.add<NewBehaviour>();
+        o.add<NewEnginePart>();
+        o.add<NewSoundPart>();
+        o.add<Pauser>();
+    });
+    rig.start("Stage");
+    rig.frames(1);
+    Pauser::Pause();
+    Object* parts = rig.any("Parts");
+    EXPECT_FALSE(parts->get<NewBehaviour>()->enabled());
+    EXPECT_TRUE(parts->get<NewEnginePart>()->enabled());
+    EXPECT_FALSE(parts->get<NewSoundPart>()->enabled());
+    Pauser::Resume();
+    EXPECT_TRUE(parts->get<NewBehaviour>()->enabled());
+    EXPECT_TRUE(parts->get<NewSoundPart>()->enabled());
+}
+
 TEST(Stoper, FiresOnceInTheFirstFixedStepAtOrBelowTheBladePlaneAndNotWhileFrozen) {
     MenuRig rig;
     rig.scene("Stage", [](Scene& s) {

@@ -15,6 +15,7 @@ class Mixer;
 
 class AudioSource : public Component {
 public:
+    bool frozenByPause() const override { return true; }   // a pause silences it, keeping its place
     AudioSource() = default;
     explicit AudioSource(AudioClipPtr clip, float volume = 1);
     ~AudioSource() override;

@@ -11,6 +11,7 @@ class PhysicsRegistry;
 
 class Body : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     Body();
     ~Body() override;
 

@@ -11,6 +11,7 @@ class PhysicsRegistry;
 
 class Collider : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     Collider();
     ~Collider() override;
 

@@ -19,6 +19,7 @@
 
 class Camera : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     static constexpr const char* kMainTag = "MainCamera";
 
     // The first active camera (switched on, on an active object) tagged "MainCamera", else the first

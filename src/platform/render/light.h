@@ -18,6 +18,7 @@ struct SceneLight {
 
 class Light : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     Color32 color() const { return color_; }
     void setColor(Color32 c) { color_ = c; }
     float intensity() const { return intensity_; }

@@ -8,6 +8,7 @@
 
 class MeshHolder : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     // The held mesh (none: nothing to draw). The holder shares it; editing it changes its version.
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
     void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }

@@ -30,6 +30,7 @@ struct ParticleBurstSettings {
 
 class ParticleBurst : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     // Read when the burst goes off, before its first step or frame: a template or the code that
     // adds the component sets them right away.
     ParticleBurstSettings settings;

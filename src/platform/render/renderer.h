@@ -14,6 +14,7 @@ class Mesh;
 
 class Renderer : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     const std::vector<Material>& materials() const { return materials_; }
     const Material* material() const;                 // the first material, or nullptr for none
 

@@ -11,6 +11,7 @@
 
 class Button : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     using Handler = std::function<void()>;
 
     void addHandler(Handler handler);        // an empty handler is ignored

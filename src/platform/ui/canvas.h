@@ -16,6 +16,7 @@ enum class PointerCapture {
 
 class Canvas : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     static constexpr float kDesignWidth = 1080;
     static constexpr float kDesignHeight = 1920;
 

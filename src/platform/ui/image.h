@@ -10,6 +10,7 @@
 
 class Image : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     Image() = default;
     explicit Image(Color32 color) : color_(color) {}
 

@@ -14,6 +14,7 @@ class Canvas;
 
 class RectLayout : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     Vector2 anchorMin() const { return anchorMin_; }
     Vector2 anchorMax() const { return anchorMax_; }
     void setAnchorMin(Vector2 a) { anchorMin_ = a; }

@@ -7,6 +7,7 @@
 
 class Slider : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     float minValue() const { return min_; }
     float maxValue() const { return max_; }
     void setMinValue(float v);      // the value is clamped again; NaN is ignored

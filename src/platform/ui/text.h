@@ -15,6 +15,7 @@ enum class TextAlignment {
 
 class Text : public Component {
 public:
+    bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     Text() = default;
     explicit Text(std::string text) : text_(std::move(text)) {}
 
