@@ -18,7 +18,7 @@ add_custom_command(
           --jobs ${CLEAVE_MUSIC_JOBS}
   COMMAND ${CMAKE_COMMAND} -E touch ${CLEAVE_MUSIC_STAMP}
   DEPENDS ${CLEAVE_CHART_FILES} ${CLEAVE_SONGSYNTH_SOURCES}
-          ${CMAKE_SOURCE_DIR}/src/scenes/song_table.cpp ${CMAKE_SOURCE_DIR}/src/scenes/song_table.h
+          ${CMAKE_SOURCE_DIR}/src/songs/song_table.cpp ${CMAKE_SOURCE_DIR}/src/songs/song_table.h
           ${CMAKE_SOURCE_DIR}/src/stage/chart_tables.cpp ${CMAKE_SOURCE_DIR}/src/stage/chart_runner_core.h
           ${CMAKE_SOURCE_DIR}/src/stage/csv_chart.cpp
   COMMENT "Making the music and sound effects"

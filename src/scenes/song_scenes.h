@@ -3,7 +3,7 @@
 #pragma once
 #include <filesystem>
 
-#include "scenes/song_table.h"
+#include "songs/song_table.h"
 
 class Engine;
 class Scene;

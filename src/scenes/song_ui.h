@@ -2,7 +2,7 @@
 // button with its panel and resume countdown. Everything stays clear of the banner strip at the bottom
 // and the pause button sits in a top corner, away from the swipe area.
 #pragma once
-#include "scenes/song_table.h"
+#include "songs/song_table.h"
 
 class Object;
 class Scene;

@@ -8,10 +8,11 @@
 //   Hard2       H2  4 × 4  cubes (at 70)            every frame, with the frame's scaled time
 //   Hard2Flame  H2  4 × 4  flames                   fixed step   (Count always starts at 1)
 // Public fields carry the game's names; a scene sets MusicCube, Flame, timeOut, timeElapsed and Count
-// (where it is a setting) before onCreate. Spawns are top level, identity rotation, not kept.
+// (where it is a setting) before onCreate; the grid and depth defaults are chart_runner_core.h's. Spawns are top level, identity rotation, not kept.
 #pragma once
 #include "platform/core/component.h"
 #include "platform/core/prefab.h"
+#include "stage/chart_runner_core.h"
 
 class Easy1 : public Component {
 public:
@@ -20,10 +21,10 @@ public:
     float timeOut = 0;
     float timeElapsed = 0;
     float Count = 1;
-    float L1 = -0.33333f, L2 = 0, L3 = 0.33333f;
-    float T1 = 15.33333f, T2 = 15, T3 = 14.66666f;
-    float z = 70;
-    float z1 = 55;
+    float L1 = ChartRunnerCore::Grid3Lanes[0], L2 = ChartRunnerCore::Grid3Lanes[1], L3 = ChartRunnerCore::Grid3Lanes[2];
+    float T1 = ChartRunnerCore::Grid3Rows[0], T2 = ChartRunnerCore::Grid3Rows[1], T3 = ChartRunnerCore::Grid3Rows[2];
+    float z = ChartRunnerCore::CubeDepth;
+    float z1 = ChartRunnerCore::FlameDepth;
 
 protected:
     void onStart() override;
@@ -36,9 +37,9 @@ public:
     float timeOut = 0;
     float timeElapsed = 0;
     float Count = 1;
-    float L1 = -0.33333f, L2 = 0, L3 = 0.33333f;
-    float T1 = 15.33333f, T2 = 15, T3 = 14.66666f;
-    float z = 70;
+    float L1 = ChartRunnerCore::Grid3Lanes[0], L2 = ChartRunnerCore::Grid3Lanes[1], L3 = ChartRunnerCore::Grid3Lanes[2];
+    float T1 = ChartRunnerCore::Grid3Rows[0], T2 = ChartRunnerCore::Grid3Rows[1], T3 = ChartRunnerCore::Grid3Rows[2];
+    float z = ChartRunnerCore::CubeDepth;
 
 protected:
     void onStart() override;
@@ -51,9 +52,9 @@ public:
     float timeOut = 0;
     float timeElapsed = 0;
     float Count = 1;   // not a scene setting: onCreate sets it to 1
-    float L1 = -0.33333f, L2 = 0, L3 = 0.33333f;
-    float T1 = 15.33333f, T2 = 15, T3 = 14.66666f;
-    float z1 = 55;
+    float L1 = ChartRunnerCore::Grid3Lanes[0], L2 = ChartRunnerCore::Grid3Lanes[1], L3 = ChartRunnerCore::Grid3Lanes[2];
+    float T1 = ChartRunnerCore::Grid3Rows[0], T2 = ChartRunnerCore::Grid3Rows[1], T3 = ChartRunnerCore::Grid3Rows[2];
+    float z1 = ChartRunnerCore::FlameDepth;
 
 protected:
     void onCreate() override;
@@ -68,10 +69,12 @@ public:
     float timeOut = 0;
     float timeElapsed = 0;
     float Count = 1;
-    float L1 = -0.4211121f, L2 = -0.1399999f, L3 = 0.1389999f, L4 = 0.4200001f;
-    float T1 = 15.33333f, T2 = 15.05133f, T3 = 14.76958f, T4 = 14.48708f;
-    float z = 70;
-    float z1 = 55;
+    float L1 = ChartRunnerCore::Grid4Lanes[0], L2 = ChartRunnerCore::Grid4Lanes[1], L3 = ChartRunnerCore::Grid4Lanes[2],
+          L4 = ChartRunnerCore::Grid4Lanes[3];
+    float T1 = ChartRunnerCore::Grid4Rows[0], T2 = ChartRunnerCore::Grid4Rows[1], T3 = ChartRunnerCore::Grid4Rows[2],
+          T4 = ChartRunnerCore::Grid4Rows[3];
+    float z = ChartRunnerCore::CubeDepth;
+    float z1 = ChartRunnerCore::FlameDepth;
 
 protected:
     void onStart() override;
@@ -85,9 +88,11 @@ public:
     float timeOut = 0;
     float timeElapsed = 0;
     float Count = 1;
-    float L1 = -0.4211121f, L2 = -0.1399999f, L3 = 0.1389999f, L4 = 0.4200001f;
-    float T1 = 15.33333f, T2 = 15.05133f, T3 = 14.76958f, T4 = 14.48708f;
-    float z1 = 55;   // cubes use the constant 70
+    float L1 = ChartRunnerCore::Grid4Lanes[0], L2 = ChartRunnerCore::Grid4Lanes[1], L3 = ChartRunnerCore::Grid4Lanes[2],
+          L4 = ChartRunnerCore::Grid4Lanes[3];
+    float T1 = ChartRunnerCore::Grid4Rows[0], T2 = ChartRunnerCore::Grid4Rows[1], T3 = ChartRunnerCore::Grid4Rows[2],
+          T4 = ChartRunnerCore::Grid4Rows[3];
+    float z1 = ChartRunnerCore::FlameDepth;   // cubes use the constant 70
 
 protected:
     void onStart() override;
@@ -100,8 +105,10 @@ public:
     float timeOut = 0;
     float timeElapsed = 0;
     float Count = 1;
-    float L1 = -0.4211121f, L2 = -0.1399999f, L3 = 0.1389999f, L4 = 0.4200001f;
-    float T1 = 15.33333f, T2 = 15.05133f, T3 = 14.76958f, T4 = 14.48708f;   // cubes at the constant 70
+    float L1 = ChartRunnerCore::Grid4Lanes[0], L2 = ChartRunnerCore::Grid4Lanes[1], L3 = ChartRunnerCore::Grid4Lanes[2],
+          L4 = ChartRunnerCore::Grid4Lanes[3];
+    float T1 = ChartRunnerCore::Grid4Rows[0], T2 = ChartRunnerCore::Grid4Rows[1], T3 = ChartRunnerCore::Grid4Rows[2],
+          T4 = ChartRunnerCore::Grid4Rows[3];   // cubes at the constant 70
 
 protected:
     void onStart() override;
@@ -114,9 +121,11 @@ public:
     float timeOut = 0;
     float timeElapsed = 0;
     float Count = 1;   // not a scene setting: onCreate sets it to 1
-    float L1 = -0.4211121f, L2 = -0.1399999f, L3 = 0.1389999f, L4 = 0.4200001f;
-    float T1 = 15.33333f, T2 = 15.05133f, T3 = 14.76958f, T4 = 14.48708f;
-    float z1 = 55;
+    float L1 = ChartRunnerCore::Grid4Lanes[0], L2 = ChartRunnerCore::Grid4Lanes[1], L3 = ChartRunnerCore::Grid4Lanes[2],
+          L4 = ChartRunnerCore::Grid4Lanes[3];
+    float T1 = ChartRunnerCore::Grid4Rows[0], T2 = ChartRunnerCore::Grid4Rows[1], T3 = ChartRunnerCore::Grid4Rows[2],
+          T4 = ChartRunnerCore::Grid4Rows[3];
+    float z1 = ChartRunnerCore::FlameDepth;
 
 protected:
     void onCreate() override;

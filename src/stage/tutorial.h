@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/prefab.h"
+#include "stage/chart_runner_core.h"
 
 class Tutorial : public Component {
 public:
@@ -19,10 +20,10 @@ public:
     float timeOut = 0;
     float timeElapsed = 0;
     float Count = 1;
-    float L1 = -0.33333f, L2 = 0, L3 = 0.33333f;
-    float T1 = 15.33333f, T2 = 15, T3 = 14.66666f;
-    float z = 70;
-    float z1 = 55;
+    float L1 = ChartRunnerCore::Grid3Lanes[0], L2 = ChartRunnerCore::Grid3Lanes[1], L3 = ChartRunnerCore::Grid3Lanes[2];
+    float T1 = ChartRunnerCore::Grid3Rows[0], T2 = ChartRunnerCore::Grid3Rows[1], T3 = ChartRunnerCore::Grid3Rows[2];
+    float z = ChartRunnerCore::CubeDepth;
+    float z1 = ChartRunnerCore::FlameDepth;
 
 protected:
     void onCreate() override;

@@ -8,7 +8,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "scenes/game.h"
-#include "scenes/song_table.h"
+#include "songs/song_table.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "platform/core/engine.h"
-#include "scenes/song_table.h"
+#include "songs/song_table.h"
 #include "stage/csv_loader.h"
 #include "support/headless.h"
 

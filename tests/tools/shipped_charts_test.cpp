@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "chartgen/chart_writer.h"
-#include "scenes/song_table.h"
+#include "songs/song_table.h"
 #include "stage/chart_runner_core.h"
 #include "stage/csv_chart.h"
 #include "stage/stage_table.h"

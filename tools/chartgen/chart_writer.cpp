@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "chart_shapes.h"
-#include "scenes/song_table.h"
+#include "songs/song_table.h"
 #include "stage/csv_chart.h"
 
 namespace chartgen {

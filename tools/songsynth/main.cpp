@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "scenes/song_table.h"
+#include "songs/song_table.h"
 #include "song_clips.h"
 #include "synth.h"
 

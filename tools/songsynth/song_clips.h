@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/song_table.h"
+#include "songs/song_table.h"
 #include "stage/chart.h"
 #include "stage/csv_chart.h"
 #include "synth.h"

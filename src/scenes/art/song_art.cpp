@@ -11,7 +11,7 @@
 #include "scenes/art/cube_motif.h"
 #include "scenes/art/painter.h"
 #include "scenes/art/ui_style.h"
-#include "scenes/song_table.h"
+#include "songs/song_table.h"
 
 namespace Art {
 

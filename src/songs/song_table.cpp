@@ -1,4 +1,4 @@
-#include "scenes/song_table.h"
+#include "songs/song_table.h"
 
 #include <array>
 
