@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "cut_checks.h"
+#include "support/cut_checks.h"
 #include "slicing/cut_shapes.h"
 #include "slicing/plane_cut.h"
 

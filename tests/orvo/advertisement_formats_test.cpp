@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "manual_network.h"
+#include "support/manual_network.h"
 #include "orvo/action.h"
 #include "orvo/advertisement_banner.h"
 #include "orvo/advertisement_interstitial.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "cut_checks.h"
+#include "support/cut_checks.h"
 
 namespace {
 

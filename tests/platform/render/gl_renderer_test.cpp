@@ -19,7 +19,7 @@
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text.h"
 #include "support/headless.h"
-#include "window/offscreen_gl.h"
+#include "support/offscreen_gl.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/render/picture_file.h"
 #include "platform/render/renderer.h"
 #include "support/headless.h"
-#include "window/offscreen_gl.h"
+#include "support/offscreen_gl.h"
 
 namespace fs = std::filesystem;
 

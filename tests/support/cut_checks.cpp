@@ -1,4 +1,4 @@
-#include "cut_checks.h"
+#include "support/cut_checks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "manual_network.h"
+#include "support/manual_network.h"
 #include "support/headless.h"
 
 namespace {

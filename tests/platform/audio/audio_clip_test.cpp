@@ -258,7 +258,7 @@ int crossings(const AudioClip& clip, int channel, std::int64_t from, std::int64_
 
 TEST_F(AudioClipTest, OggVorbisDecodesAndACutFilePlaysWhatIsThere) {
     // Half a second of 44.1 kHz stereo, 440 Hz on the left and 1 kHz on the right, at level 0.49.
-    const fs::path fixture = fs::path(CLEAVE_SOURCE_DIR) / "tests/platform/fixtures/tone_440_1000.ogg";
+    const fs::path fixture = fs::path(CLEAVE_SOURCE_DIR) / "tests/platform/audio/fixtures/tone_440_1000.ogg";
     const AudioClipPtr clip = AudioClip::load(fixture, root);   // absolute: used as given
     ASSERT_EQ(clip->channels(), 2);
     EXPECT_EQ(clip->sourceSampleRate(), 44100);

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "cut_checks.h"
+#include "support/cut_checks.h"
 #include "reference_cut.h"
 #include "slicing/cut_shapes.h"
 

@@ -16,7 +16,7 @@
 #include "platform/input/input_module.h"
 #include "platform/render/gl_renderer.h"
 #include "support/headless.h"
-#include "window/offscreen_gl.h"
+#include "support/offscreen_gl.h"
 
 namespace {
 
