@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/paint/typeface.h"
 #include "scenes/art/art_cache.h"
 #include "scenes/art/art_catalogue.h"
-#include "scenes/art/typeface.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "mock_screens.h"
+#include "platform/paint/painter.h"
 #include "scenes/art/art_catalogue.h"
-#include "scenes/art/painter.h"
 #include "scenes/art/ui_style.h"
 
 // stb_image_write is third-party C; STB_IMAGE_WRITE_STATIC keeps it private to this program, apart

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/paint/painter.h"
 #include "scenes/art/backdrop_art.h"
 #include "scenes/art/badge_art.h"
 #include "scenes/art/button_art.h"
@@ -12,7 +13,6 @@
 #include "scenes/art/judgement_art.h"
 #include "scenes/art/lock_art.h"
 #include "scenes/art/logo_art.h"
-#include "scenes/art/painter.h"
 #include "scenes/art/panel_art.h"
 #include "scenes/art/song_art.h"
 #include "scenes/art/ui_style.h"

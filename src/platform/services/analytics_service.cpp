@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/core/utf8.h"
 #include "platform/log/log.h"
 #include "platform/store/sqlite_statement.h"
 #include "platform/store/store_file.h"
@@ -41,25 +42,11 @@ constexpr const char* notRecorded = "analytics events are not recorded this run"
 std::optional<std::size_t> cleanCharacters(std::string_view s) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < s.size();) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        std::uint32_t cp = 0;
-        std::size_t len = 0;
-        if (b0 < 0x80) { cp = b0; len = 1; }
-        else if (b0 >= 0xC2 && b0 <= 0xDF) { cp = b0 & 0x1Fu; len = 2; }
-        else if (b0 >= 0xE0 && b0 <= 0xEF) { cp = b0 & 0x0Fu; len = 3; }
-        else if (b0 >= 0xF0 && b0 <= 0xF4) { cp = b0 & 0x07u; len = 4; }
-        else return std::nullopt;
-        if (i + len > s.size()) return std::nullopt;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + k]);
-            if ((b & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (b & 0x3Fu);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return std::nullopt;
-        if (cp >= 0xD800 && cp <= 0xDFFF) return std::nullopt;
-        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return std::nullopt;
+        const Utf8Char c = decodeUtf8At(s, i);
+        if (!c.valid) return std::nullopt;
+        if (c.codepoint < 0x20 || (c.codepoint >= 0x7F && c.codepoint <= 0x9F)) return std::nullopt;
         ++count;
-        i += len;
+        i += c.length;
     }
     return count;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/core/utf8.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,29 +36,14 @@ std::string where(std::string_view text, std::size_t offset) {
 
 // Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
 std::optional<std::string> textProblem(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < size) {
-        const unsigned char b = bytes[i];
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
         if (b == 0) return "a NUL byte at " + where(text, i);
         if (b < 0x80) { ++i; continue; }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;   // allowed range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) length = 2;
-        else if (b == 0xE0) { length = 3; low = 0xA0; }
-        else if (b == 0xED) { length = 3; high = 0x9F; }
-        else if (b >= 0xE1 && b <= 0xEF) length = 3;
-        else if (b == 0xF0) { length = 4; low = 0x90; }
-        else if (b == 0xF4) { length = 4; high = 0x8F; }
-        else if (b >= 0xF1 && b <= 0xF3) length = 4;
-        bool valid = length != 0 && i + length <= size;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const unsigned char c = bytes[i + k];
-            valid = k == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
-        }
-        if (!valid) return "invalid UTF-8 at " + where(text, i);
-        i += length;
+        const Utf8Char c = decodeUtf8At(text, i);
+        if (!c.valid) return "invalid UTF-8 at " + where(text, i);
+        i += c.length;
     }
     return std::nullopt;
 }

@@ -2,36 +2,7 @@
 
 #include <cmath>
 
-void decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
-    out.clear();
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        int length = 0;
-        char32_t cp = 0;
-        if (c < 0x80) { length = 1; cp = c; }
-        else if ((c & 0xE0) == 0xC0) { length = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { length = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { length = 4; cp = c & 0x07; }
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= n;
-        for (int k = 1; valid && k < length; ++k) {
-            const unsigned char cc = s[i + static_cast<std::size_t>(k)];
-            if ((cc & 0xC0) != 0x80) valid = false;
-            else cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-        if (!valid) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(length);
-    }
-}
+#include "platform/core/utf8.h"
 
 void TextLayout::layout(const Font& font, std::string_view utf8, int pixelSize, const ScreenRect& rect,
                         TextAlignment alignment, std::vector<PlacedGlyph>& out) {

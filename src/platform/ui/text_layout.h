@@ -34,6 +34,3 @@ private:
     std::vector<float> advances_;   // each glyph's advance plus the kerning toward the next
     std::vector<Line> lines_;
 };
-
-// Decodes UTF-8; a byte that starts no valid sequence becomes U+FFFD.
-void decodeUtf8(std::string_view text, std::vector<char32_t>& out);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/paint/painter.h"
 #include "scenes/art/art_cache.h"
-#include "scenes/art/painter.h"
 
 namespace Art {
 

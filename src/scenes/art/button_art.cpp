@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/paint/painter.h"
 #include "scenes/art/art_cache.h"
-#include "scenes/art/painter.h"
 #include "scenes/art/ui_style.h"
 
 namespace Art {

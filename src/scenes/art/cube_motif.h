@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/core/math.h"
-#include "scenes/art/painter.h"
+#include "platform/paint/painter.h"
 
 namespace Art {
 

@@ -1,7 +1,7 @@
 #include "scenes/art/gauge_art.h"
 
+#include "platform/paint/painter.h"
 #include "scenes/art/art_cache.h"
-#include "scenes/art/painter.h"
 #include "scenes/art/ui_style.h"
 
 namespace Art {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/paint/painter.h"
 #include "scenes/art/art_cache.h"
 #include "scenes/art/cube_motif.h"
-#include "scenes/art/painter.h"
 #include "scenes/art/ui_style.h"
 
 namespace Art {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/paint/painter.h"
 #include "scenes/art/art_cache.h"
 #include "scenes/art/cube_motif.h"
-#include "scenes/art/painter.h"
 
 namespace Art {
 

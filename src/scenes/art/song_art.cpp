@@ -7,9 +7,9 @@
 #include <numbers>
 #include <string>
 
+#include "platform/paint/painter.h"
 #include "scenes/art/art_cache.h"
 #include "scenes/art/cube_motif.h"
-#include "scenes/art/painter.h"
 #include "scenes/art/ui_style.h"
 #include "songs/song_table.h"
 

@@ -1,4 +1,4 @@
-// Text layout with the UI font: alignment in the rect, wrapping at spaces, line breaks, bad UTF-8.
+// Text layout with the UI font: alignment in the rect, wrapping at spaces, line breaks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,23 +112,3 @@ TEST_F(TextLayoutTest, LinesBreakAtNewlinesAndWrapAtSpacesToTheRectsWidth) {
     EXPECT_EQ(whole.size(), 21u);
 }
 
-TEST(Utf8, BadBytesBecomeTheReplacementCharacter) {
-    struct Case {
-        std::string bytes;
-        std::u32string want;
-    };
-    const Case cases[] = {
-        {"A\xC3\xA9", U"A\u00E9"},
-        {"\xE2\x82\xAC", U"\u20AC"},
-        {"\xF0\x9F\x8E\xB5", U"\U0001F3B5"},
-        {"\xC3", U"\uFFFD"},                   // cut short
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},         // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},   // a surrogate
-        {"\xFF" "a", U"\uFFFDa"},
-    };
-    for (const Case& c : cases) {
-        std::vector<char32_t> out;
-        decodeUtf8(c.bytes, out);
-        EXPECT_EQ(std::u32string(out.begin(), out.end()), c.want);
-    }
-}

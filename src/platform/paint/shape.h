@@ -1,4 +1,4 @@
-// shape.h: the outlines the art toolkit fills and strokes, each a signed distance in pixels (negative
+// shape.h: the outlines the painter fills and strokes, each a signed distance in pixels (negative
 // inside), which gives anti-aliased edges, strokes, soft shadows and clips from one function.
 // Coordinates are the painter's: x right, y DOWN, pixel centres at +0.5.
 #pragma once

@@ -1,4 +1,4 @@
-// painter.h: a small CPU canvas for the generated pictures: shapes, strokes, gradients, soft shadows
+// painter.h: a small CPU canvas for pictures made in code: shapes, strokes, gradients, soft shadows
 // and glows, clips and text, anti-aliased, mixed premultiplied in float. It draws top-down (y grows
 // downwards, as a designer thinks) and turns the rows over once, in toPicture(), since a Picture keeps
 // its bottom row first.
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/render/picture.h"
-#include "scenes/art/coverage_mask.h"
-#include "scenes/art/paint.h"
-#include "scenes/art/shape.h"
-#include "scenes/art/typeface.h"
+#include "platform/paint/coverage_mask.h"
+#include "platform/paint/paint.h"
+#include "platform/paint/shape.h"
+#include "platform/paint/typeface.h"
 
 namespace Art {
 

@@ -1,4 +1,4 @@
-#include "scenes/art/coverage_mask.h"
+#include "platform/paint/coverage_mask.h"
 
 #include <algorithm>
 #include <cmath>

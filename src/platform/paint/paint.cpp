@@ -1,4 +1,4 @@
-#include "scenes/art/paint.h"
+#include "platform/paint/paint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// paint.h: what fills a shape in the art toolkit: one colour, or a linear or radial gradient through
+// paint.h: what fills a shape in the painter: one colour, or a linear or radial gradient through
 // colour stops. Colours are mixed premultiplied, so a gradient into transparency keeps its hue.
 #pragma once
 #include <array>

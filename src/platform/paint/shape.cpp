@@ -1,4 +1,4 @@
-#include "scenes/art/shape.h"
+#include "platform/paint/shape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scenes/art/painter.h"
+#include "platform/paint/painter.h"
 
 #include <algorithm>
 #include <cmath>
