@@ -1,12 +1,14 @@
-// sqlite_store.h: how both SQLite stores (preferences, analytics) open their file, one ladder:
-//   no file name, or its folder cannot be made       -> memory only
-//   open or create it, check it (quick_check, then our table's columns; the table is made if absent),
-//   then the store's own step (pragmas, loading, statements)
-//     fails because another program holds the file -> memory only, the file left as it is
-//     fails and no file is there                   -> memory only
-//     fails otherwise: not a database of ours      -> moved aside with its journals, a new file in its
-//                                                     place, or memory only if either cannot be done
-// Each rung but the first open logs one line, "<tag>: <file> ...", worded by the store's StoreSpec.
+// sqlite_store.h: the one ladder both SQLite stores (preferences, analytics) open their file with.
+//   no file name, or its folder cannot be made -> memory only
+//   open or create the file, quick_check it, find our table (made when absent) and check its columns,
+//   then run the store's own step (pragmas, loading, statements); when all of that
+//     succeeds                                 -> Opened, or Created when the table was made
+//     fails as another program holds the file  -> memory only; the file is left as it is
+//     fails and no file is there               -> memory only
+//     fails otherwise (not a database of ours) -> moved aside with its journals and a new file made in
+//                                                 its place (MovedAside); memory only if either fails
+// Opened and Created log nothing; every other rung logs one line, "<tag>: ...", in the words of the
+// store's StoreSpec. Which failures leave the file as it is is decided in one place (sqlite_store.cpp).
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -27,9 +29,12 @@ struct Column {
     int primaryKey;       // the column's place in the primary key; 0: not in it
 };
 
-// The two stores word two findings differently, and each keeps its words.
-enum class TypeWording : unsigned char { AsDeclared, UpperCase };      // a foreign table's column types
-enum class DamageWording : unsigned char { FirstFinding, FirstLine };  // of the quick_check report
+// Two findings the stores word differently, each in its own words. A foreign table's column types:
+// as declared (SQLite gives the standard ones in upper case) or all in upper case. The quick_check
+// report: its first finding, or its first line, which for a damaged page is only the heading
+// "*** in database main ***".
+enum class TypeWording : unsigned char { AsDeclared, UpperCase };
+enum class DamageWording : unsigned char { FirstFinding, FirstLine };
 
 struct StoreSpec {
     const char* tag;           // "prefs": the log lines' module tag
