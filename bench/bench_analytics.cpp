@@ -16,6 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/services/analytics_service.h"
+#include "platform/store/analytics_store.h"
 
 namespace fs = std::filesystem;
 using Orvo::OrvoAnalyticsUtility;

@@ -1,39 +1,17 @@
 #include "platform/services/analytics_service.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <ctime>
-#include <system_error>
+#include <optional>
 #include <utility>
-#include <vector>
-
-#include <sqlite3.h>
 
 #include "platform/core/utf8.h"
 #include "platform/log/log.h"
-#include "platform/store/sqlite_statement.h"
-#include "platform/store/store_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Sqlite::Statement;
-using Sqlite::columnText;
-using Sqlite::isBusy;
-
-constexpr int busyTimeoutMs = 100;
-
-constexpr const char* createTableSql =
-    "CREATE TABLE events(id INTEGER PRIMARY KEY, time TEXT NOT NULL, run_seconds REAL NOT NULL, "
-    "name TEXT NOT NULL, params TEXT NOT NULL, x REAL, y REAL, z REAL)";
-constexpr const char* insertSql =
-    "INSERT INTO events(time, run_seconds, name, params, x, y, z) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
-
-constexpr const char* notRecorded = "analytics events are not recorded this run";
 
 // --- text checks ---------------------------------------------------------------------------------------
 
@@ -73,119 +51,6 @@ void appendJsonString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-std::string utcTimestamp() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[40];
-    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(millis < 0 ? millis + 1000 : millis));
-    return text;
-}
-
-// --- opening the store -----------------------------------------------------------------------------------
-
-struct OpenAttempt {
-    bool ok = false;
-    bool busy = false;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    std::string problem;
-};
-
-OpenAttempt failed(OpenAttempt& a, int rc, std::string problem) {
-    a.busy = isBusy(rc);
-    a.problem = std::move(problem);
-    sqlite3_finalize(a.insert);
-    sqlite3_close_v2(a.db);
-    a.insert = nullptr;
-    a.db = nullptr;
-    return std::move(a);
-}
-
-// The game's table has exactly these columns; rows written into a table of another shape would
-// land in columns that mean something else.
-std::string foreignTableProblem(sqlite3* db) {
-    Statement info;
-    if (sqlite3_prepare_v2(db, "PRAGMA table_info(events)", -1, &info.stmt, nullptr) != SQLITE_OK)
-        return sqlite3_errmsg(db);
-    struct Column { const char* name; const char* type; bool notNull; int pk; };
-    static constexpr Column expected[] = {
-        {"id", "INTEGER", false, 1},   {"time", "TEXT", true, 0},  {"run_seconds", "REAL", true, 0},
-        {"name", "TEXT", true, 0},     {"params", "TEXT", true, 0}, {"x", "REAL", false, 0},
-        {"y", "REAL", false, 0},       {"z", "REAL", false, 0},
-    };
-    auto upper = [](std::string s) {
-        for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return s;
-    };
-    std::string shape;
-    std::size_t index = 0;
-    bool ours = true;
-    while (sqlite3_step(info.stmt) == SQLITE_ROW) {
-        const std::string name = columnText(info.stmt, 1);
-        const std::string type = upper(columnText(info.stmt, 2));
-        const bool notNull = sqlite3_column_int(info.stmt, 3) != 0;
-        const int pk = sqlite3_column_int(info.stmt, 5);
-        if (index >= std::size(expected) || name != expected[index].name || type != expected[index].type ||
-            notNull != expected[index].notNull || pk != expected[index].pk)
-            ours = false;
-        if (!shape.empty()) shape += ", ";
-        shape += type.empty() ? name : name + " " + type;
-        ++index;
-    }
-    if (ours && index == std::size(expected)) return {};
-    return "its events table has the columns (" + shape +
-           "), not the game's (id, time, run_seconds, name, params, x, y, z)";
-}
-
-OpenAttempt tryOpen(const fs::path& file) {
-    OpenAttempt a;
-    int rc = sqlite3_open_v2(file.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return failed(a, rc, a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc));
-    sqlite3_extended_result_codes(a.db, 1);
-    sqlite3_busy_timeout(a.db, busyTimeoutMs);
-    {
-        Statement check;
-        rc = sqlite3_prepare_v2(a.db, "PRAGMA quick_check(1)", -1, &check.stmt, nullptr);
-        if (rc != SQLITE_OK) return failed(a, rc, sqlite3_errmsg(a.db));
-        rc = sqlite3_step(check.stmt);
-        if (rc != SQLITE_ROW) return failed(a, rc, sqlite3_errmsg(a.db));
-        const std::string verdict = columnText(check.stmt, 0);
-        if (verdict != "ok") return failed(a, SQLITE_CORRUPT, "damaged: " + verdict.substr(0, verdict.find('\n')));
-    }
-    {
-        Statement kind;
-        rc = sqlite3_prepare_v2(a.db, "SELECT type FROM sqlite_master WHERE lower(name) = 'events'", -1,
-                                &kind.stmt, nullptr);
-        if (rc != SQLITE_OK) return failed(a, rc, sqlite3_errmsg(a.db));
-        rc = sqlite3_step(kind.stmt);
-        if (rc == SQLITE_ROW) {
-            const std::string type = columnText(kind.stmt, 0);
-            if (type != "table") return failed(a, SQLITE_ERROR, "it holds a " + type + " named events, not the game's table");
-            std::string problem = foreignTableProblem(a.db);
-            if (!problem.empty()) return failed(a, SQLITE_ERROR, std::move(problem));
-        } else if (rc == SQLITE_DONE) {
-            rc = sqlite3_exec(a.db, createTableSql, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) return failed(a, rc, sqlite3_errmsg(a.db));
-        } else {
-            return failed(a, rc, sqlite3_errmsg(a.db));
-        }
-    }
-    // A result screen sends five events in one frame: with a write-ahead log a commit costs no
-    // flush to disk, and a crash still leaves every committed event or none of an event.
-    sqlite3_exec(a.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(a.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    rc = sqlite3_prepare_v3(a.db, insertSql, -1, SQLITE_PREPARE_PERSISTENT, &a.insert, nullptr);
-    if (rc != SQLITE_OK) return failed(a, rc, sqlite3_errmsg(a.db));
-    a.ok = true;
-    return a;
-}
-
-
 }  // namespace
 
 const char* toString(AnalyticsResult result) {
@@ -204,57 +69,12 @@ const char* toString(AnalyticsResult result) {
 
 AnalyticsService::AnalyticsService(Disabled) : disabled_(true) {}
 
-AnalyticsService::AnalyticsService(const fs::path& file, Clock clock) : file_(file), clock_(std::move(clock)) {
-    const std::string name = file.string();
-    if (file.empty()) {
-        Log::line(std::string("analytics: no data folder is known (neither XDG_DATA_HOME nor HOME is set); ") +
-                  notRecorded);
-        return;
-    }
-    if (const fs::path folder = file.parent_path(); !folder.empty()) {
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        if (ec) {
-            Log::line("analytics: cannot create the folder " + folder.string() + " for " + name + " (" +
-                      ec.message() + "); " + notRecorded);
-            return;
-        }
-    }
-    OpenAttempt attempt = tryOpen(file);
-    if (!attempt.ok && attempt.busy) {
-        Log::line("analytics: " + name + " is locked by another program (" + attempt.problem + "); " + notRecorded);
-        return;
-    }
-    if (!attempt.ok) {
-        if (!StoreFile::exists(file)) {
-            Log::line("analytics: cannot create " + name + " (" + attempt.problem + "); " + notRecorded);
-            return;
-        }
-        const std::string what = "analytics: " + name + " is not a usable analytics store (" + attempt.problem + ")";
-        std::string moveError;
-        const std::optional<fs::path> target = StoreFile::moveAside(file, moveError);
-        if (!target) {
-            Log::line(what + " and cannot be moved aside (" + moveError + "); " + notRecorded);
-            return;
-        }
-        OpenAttempt fresh = tryOpen(file);
-        if (!fresh.ok) {
-            Log::line(what + "; moved it to " + target->string() + ", but cannot create a new one (" + fresh.problem +
-                      "); " + notRecorded);
-            return;
-        }
-        Log::line(what + "; moved it to " + target->string() + " and recording into a new one");
-        attempt = std::move(fresh);
-    }
-    db_ = attempt.db;
-    insert_ = attempt.insert;
-    scratch_.reserve(256);
+AnalyticsService::AnalyticsService(const fs::path& file, Clock clock)
+    : file_(file), clock_(std::move(clock)), store_(AnalyticsStore::open(file)) {
+    if (store_->usable()) scratch_.reserve(256);
 }
 
-AnalyticsService::~AnalyticsService() {
-    sqlite3_finalize(insert_);
-    sqlite3_close_v2(db_);
-}
+AnalyticsService::~AnalyticsService() = default;
 
 // --- text forms --------------------------------------------------------------------------------------
 
@@ -323,7 +143,7 @@ AnalyticsResult AnalyticsService::customEvent(std::string_view name, Vector3 pos
 AnalyticsResult AnalyticsService::check(std::string_view name, const AnalyticsParameters* parameters,
                                         const Vector3* position) const {
     if (disabled_) return AnalyticsResult::AnalyticsDisabled;
-    if (!db_) return AnalyticsResult::NotInitialized;
+    if (!usable()) return AnalyticsResult::NotInitialized;
     if (!validName(name)) return AnalyticsResult::InvalidData;
     if (position && !(std::isfinite(position->x) && std::isfinite(position->y) && std::isfinite(position->z)))
         return AnalyticsResult::InvalidData;
@@ -385,23 +205,5 @@ bool AnalyticsService::insert(std::string_view name, const AnalyticsParameters* 
     scratch_.clear();
     if (parameters) appendParamsJson(scratch_, *parameters);
     else scratch_ = "{}";
-    const std::string stamp = utcTimestamp();
-    sqlite3_reset(insert_);
-    sqlite3_clear_bindings(insert_);
-    sqlite3_bind_text(insert_, 1, stamp.data(), static_cast<int>(stamp.size()), SQLITE_STATIC);
-    sqlite3_bind_double(insert_, 2, t);
-    sqlite3_bind_text(insert_, 3, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert_, 4, scratch_.data(), static_cast<int>(scratch_.size()), SQLITE_STATIC);
-    if (position) {
-        sqlite3_bind_double(insert_, 5, static_cast<double>(position->x));
-        sqlite3_bind_double(insert_, 6, static_cast<double>(position->y));
-        sqlite3_bind_double(insert_, 7, static_cast<double>(position->z));
-    }
-    // One statement outside a transaction commits on its own: DONE means the row is stored.
-    const int rc = sqlite3_step(insert_);
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok) reason = sqlite3_errmsg(db_);
-    sqlite3_reset(insert_);
-    sqlite3_clear_bindings(insert_);
-    return ok;
+    return store_->append(t, name, scratch_, position, reason);
 }

@@ -1,26 +1,22 @@
 // analytics_service.h: the local analytics service. Each custom event is checked, rate-limited and
-// appended to the table `events` of analytics.sqlite3 in the data directory; the result code says
-// what happened. A store that cannot be used is moved aside and replaced, as the preferences are.
-//   events(id INTEGER PRIMARY KEY, time TEXT NOT NULL, run_seconds REAL NOT NULL, name TEXT NOT NULL,
-//          params TEXT NOT NULL, x REAL, y REAL, z REAL)
-// `time` is UTC ISO 8601 with milliseconds, `params` a JSON object whose floats always carry a point
-// or an exponent (so json_type tells 'real' from 'integer'). Main thread only.
+// appended to the table `events` of analytics.sqlite3 in the data directory (the file and its table:
+// platform/store/analytics_store.h); the result code says what happened. `params` is a JSON object
+// whose floats always carry a point or an exponent (so json_type tells 'real' from 'integer').
+// Main thread only.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/store/analytics_store.h"
 
 enum class AnalyticsResult {
     Ok = 0,
@@ -37,8 +33,6 @@ const char* toString(AnalyticsResult result);   // the name: "Ok", "NotInitializ
 // A parameter keeps its type: text, integer or float.
 using AnalyticsValue = std::variant<std::string, int, float>;
 using AnalyticsParameters = std::map<std::string, AnalyticsValue, std::less<>>;
-
-inline constexpr const char* analyticsFileName = "analytics.sqlite3";
 
 class AnalyticsService : public EngineModule {
 public:
@@ -66,7 +60,7 @@ public:
     AnalyticsResult customEvent(std::string_view name, const AnalyticsParameters& parameters);
     AnalyticsResult customEvent(std::string_view name, Vector3 position);
 
-    bool usable() const { return db_ != nullptr; }
+    bool usable() const { return store_ && store_->usable(); }
     bool disabled() const { return disabled_; }
     const std::filesystem::path& file() const { return file_; }
 
@@ -89,8 +83,7 @@ private:
     bool disabled_ = false;
     std::filesystem::path file_;
     Clock clock_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
+    std::unique_ptr<AnalyticsStore> store_;   // none when disabled
     bool failureLogged_ = false;
     std::string scratch_;   // the JSON text, reused
 

@@ -6,6 +6,7 @@
 #include "platform/services/analytics_service.h"
 #include "platform/services/simulated_ad_network.h"
 #include "platform/services/test_advert_view.h"
+#include "platform/store/analytics_store.h"
 
 bool installServices(Engine& engine, const RunOptions& options) {
     const std::optional<AdsMode> mode = adsModeFromName(options.ads);

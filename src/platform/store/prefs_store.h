@@ -10,8 +10,7 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/store/sqlite_statement.h"
 
 // $XDG_DATA_HOME/cleave (when set and absolute), else $HOME/.local/share/cleave, else the
 // account's home folder from the password database; empty when none of them is known.
@@ -44,7 +43,7 @@ public:
     bool save();
 
     std::size_t pendingCount() const { return pendingCount_; }
-    bool persistent() const { return db_ != nullptr; }           // false: memory only
+    bool persistent() const { return static_cast<bool>(db_); }   // false: memory only
     const std::filesystem::path& file() const { return file_; }
 
     // Test seam (tests run as root, so file permissions cannot make a commit fail): while a reason
@@ -73,6 +72,6 @@ private:
     bool failureLogged_ = false;
     std::optional<std::string> commitFailure_;
     std::filesystem::path file_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
+    Sqlite::Connection db_;
+    Sqlite::Statement upsert_;   // after db_: finalised before the connection closes
 };

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "platform/services/analytics_service.h"
+#include "platform/store/analytics_store.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;
