@@ -73,10 +73,92 @@ int removeInteriorEdges(const Vector3* pos, OutlineIds& edges, OutlineScratch& s
 
 namespace {
 
-// The merge for a handful of segments, pair by pair over plain arrays that only ever grow (each merge
-// adds one segment for two, so 2n slots are enough).
+// Up to this many segments (and no more than the small-set size) the merge runs over flat arrays.
 constexpr std::size_t smallMergeMost = 32;
 
+// Two segments touch when an end of one lies within sqrt(delta) of an end of the other.
+inline bool touching(const Vector3* pos, std::int32_t ia, std::int32_t ib, std::int32_t ka, std::int32_t kb) {
+    return closeIds(pos, ia, ka) || closeIds(pos, ia, kb) || closeIds(pos, ib, ka) || closeIds(pos, ib, kb);
+}
+
+// Clearly apart in direction (the cosine squared below 1 - 1e-6, far outside the tolerance whatever the
+// rounding): no need for the exact test and its normalisations.
+inline bool clearlyApart(const DVector3& di, double di2, const DVector3& dk, double dk2) {
+    const double dot = DVector3::Dot(di, dk);
+    return dot * dot < (1 - 1e-6) * (di2 * dk2);
+}
+
+struct SegmentEnds {
+    std::int32_t first, second;
+};
+
+// The segment that replaces touching parallel segments i and j: from i's end away from the touch to
+// j's end away from it.
+inline SegmentEnds mergedEnds(const Vector3* pos, std::int32_t ia, std::int32_t ib, std::int32_t ja, std::int32_t jb) {
+    const DVector3 pi = at(pos, ia), pi1 = at(pos, ib), pj = at(pos, ja), pj1 = at(pos, jb);
+    std::int32_t first;
+    DVector3 near;
+    if ((pi - pj).sqrMagnitude() < (pi1 - pj).sqrMagnitude()) {
+        first = ib;
+        near = pi;
+    } else {
+        first = ia;
+        near = pi1;
+    }
+    return {first, (near - pj).sqrMagnitude() < (near - pj1).sqrMagnitude() ? jb : ja};
+}
+
+// Writes the segments still in the list back to `segments`, in list order.
+inline void keepLive(const std::int32_t* a, const std::int32_t* b, const char* state, std::size_t size, OutlineIds& segments) {
+    segments.clear();
+    for (std::size_t k = 0; k < size; ++k)
+        if (state[k] & 1) {
+            segments.push_back(a[k]);
+            segments.push_back(b[k]);
+        }
+}
+
+// The few-segment merge's list over flat arrays, each segment's difference and its square kept beside
+// its ends, so the partner scan reads them instead of recomputing them.
+struct FewSegments {
+    const Vector3* pos;
+    std::int32_t* a;
+    std::int32_t* b;
+    DVector3* d;      // first end - second end
+    DVector3* unit;   // normalized(d), on demand
+    double* d2;
+    char* state;      // bit 0: in the list; bit 1: unit computed
+    std::size_t size = 0;
+
+    void add(std::int32_t first, std::int32_t second) {
+        a[size] = first;
+        b[size] = second;
+        d[size] = at(pos, first) - at(pos, second);
+        d2[size] = d[size].sqrMagnitude();
+        state[size] = 1;
+        ++size;
+    }
+    const DVector3& direction(std::size_t k) {
+        if (!(state[k] & 2)) {
+            unit[k] = d[k].normalized();
+            state[k] |= 2;
+        }
+        return unit[k];
+    }
+    // The first later segment in the list that touches i and is parallel to it; none if there is none.
+    std::size_t firstPartner(std::size_t i) {
+        for (std::size_t k = i + 1; k < size; ++k) {
+            if (!(state[k] & 1)) continue;
+            if (!touching(pos, a[i], b[i], a[k], b[k])) continue;
+            if (clearlyApart(d[i], d2[i], d[k], d2[k])) continue;
+            if (std::abs(DVector3::Dot(direction(i), direction(k))) > 1 - cutDelta) return k;
+        }
+        return none;
+    }
+};
+
+// The merge for a handful of segments, pair by pair over plain arrays that only ever grow (each merge
+// adds one segment for two, so 2n slots are enough).
 void mergeFewSegments(const Vector3* pos, OutlineIds& segments, OutlineScratch& s) {
     const std::size_t n = segments.size() / 2;
     // Other steps share these lists and leave them at other lengths.
@@ -89,80 +171,28 @@ void mergeFewSegments(const Vector3* pos, OutlineIds& segments, OutlineScratch& 
     room(s.diff);
     room(s.diff2);
     room(s.alive);
-    std::int32_t* a = s.segA.data();
-    std::int32_t* b = s.segB.data();
-    DVector3* d = s.diff.data();
-    DVector3* unit = s.dir.data();
-    double* d2 = s.diff2.data();
-    char* state = s.alive.data();   // bit 0: in the list; bit 1: unit computed
-    std::size_t size = 0;
-    auto add = [&](std::int32_t first, std::int32_t second) {
-        a[size] = first;
-        b[size] = second;
-        d[size] = at(pos, first) - at(pos, second);
-        d2[size] = d[size].sqrMagnitude();
-        state[size] = 1;
-        ++size;
-    };
-    auto direction = [&](std::size_t k) -> const DVector3& {
-        if (!(state[k] & 2)) {
-            unit[k] = d[k].normalized();
-            state[k] |= 2;
-        }
-        return unit[k];
-    };
-    for (std::size_t k = 0; k < n; ++k) add(segments[2 * k], segments[2 * k + 1]);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (!(state[i] & 1)) continue;
-        std::size_t j = none;
-        for (std::size_t k = i + 1; k < size; ++k) {
-            if (!(state[k] & 1)) continue;
-            if (!(closeIds(pos, a[i], a[k]) || closeIds(pos, a[i], b[k]) || closeIds(pos, b[i], a[k]) || closeIds(pos, b[i], b[k])))
-                continue;
-            const double dot = DVector3::Dot(d[i], d[k]);
-            if (dot * dot < (1 - 1e-6) * (d2[i] * d2[k])) continue;
-            if (std::abs(DVector3::Dot(direction(i), direction(k))) > 1 - cutDelta) {
-                j = k;
-                break;
-            }
-        }
+    FewSegments list{pos, s.segA.data(), s.segB.data(), s.diff.data(), s.dir.data(), s.diff2.data(), s.alive.data()};
+    for (std::size_t k = 0; k < n; ++k) list.add(segments[2 * k], segments[2 * k + 1]);
+    for (std::size_t i = 0; i < list.size; ++i) {
+        if (!(list.state[i] & 1)) continue;
+        const std::size_t j = list.firstPartner(i);
         if (j == none) continue;
-        const DVector3 pi = at(pos, a[i]), pi1 = at(pos, b[i]), pj = at(pos, a[j]), pj1 = at(pos, b[j]);
-        std::int32_t first;
-        DVector3 near;
-        if ((pi - pj).sqrMagnitude() < (pi1 - pj).sqrMagnitude()) {
-            first = b[i];
-            near = pi;
-        } else {
-            first = a[i];
-            near = pi1;
-        }
-        const std::int32_t second = (near - pj).sqrMagnitude() < (near - pj1).sqrMagnitude() ? b[j] : a[j];
-        state[i] = 0;
-        state[j] = 0;
-        add(first, second);
+        const SegmentEnds merged = mergedEnds(pos, list.a[i], list.b[i], list.a[j], list.b[j]);
+        list.state[i] = 0;
+        list.state[j] = 0;
+        list.add(merged.first, merged.second);
     }
-    segments.clear();
-    for (std::size_t k = 0; k < size; ++k)
-        if (state[k] & 1) {
-            segments.push_back(a[k]);
-            segments.push_back(b[k]);
-        }
+    keepLive(list.a, list.b, list.state, list.size, segments);
 }
 
-}  // namespace
-
-void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScratch& s, std::size_t smallSetSize) {
+// Fills the merge's growing lists with the segments (bit 0 of alive: in the list; bit 1: dir computed).
+// Each merge appends one segment for two, so the lists never outgrow 2n and never reallocate in it.
+void loadSegments(const OutlineIds& segments, OutlineScratch& s) {
     const std::size_t n = segments.size() / 2;
-    if (n <= smallSetSize && n <= smallMergeMost) {
-        mergeFewSegments(pos, segments, s);
-        return;
-    }
     s.segA.clear();
     s.segB.clear();
     s.dir.clear();
     s.alive.clear();
-    // Each merge appends one segment for two, so the lists never outgrow 2n and never reallocate below.
     s.segA.reserve(2 * n);
     s.segB.reserve(2 * n);
     s.dir.reserve(2 * n);
@@ -171,10 +201,79 @@ void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScra
         s.segA.push_back(segments[2 * k]);
         s.segB.push_back(segments[2 * k + 1]);
         s.dir.emplace_back(NAN, NAN, NAN);
-        s.alive.push_back(0);   // bit 0: in the list; bit 1: dir computed
-        s.alive.back() = 1;
+        s.alive.push_back(1);
     }
-    const bool useGrid = n > smallSetSize;
+}
+
+// Segment i of the growing lists, and its test of a later segment k: touching, and parallel within
+// the tolerance. i's ends and difference are read once for all the candidates.
+struct MergeProbe {
+    const Vector3* pos;
+    OutlineScratch& s;
+    std::size_t i;
+    std::int32_t ia, ib;
+    DVector3 pi, pi1, di;
+    double di2;
+
+    MergeProbe(const Vector3* p, OutlineScratch& scratch, std::size_t index)
+        : pos(p), s(scratch), i(index), ia(s.segA[i]), ib(s.segB[i]), pi(at(pos, ia)), pi1(at(pos, ib)), di(pi - pi1),
+          di2(di.sqrMagnitude()) {}
+
+    const DVector3& direction(std::size_t k) {
+        if (!(s.alive[k] & 2)) {
+            s.dir[k] = (at(pos, s.segA[k]) - at(pos, s.segB[k])).normalized();
+            s.alive[k] |= 2;
+        }
+        return s.dir[k];
+    }
+    // Inlined into the grid's visits, where it runs for every point near either end.
+    [[gnu::always_inline]] bool partner(std::size_t k) {
+        const std::int32_t ka = s.segA[k], kb = s.segB[k];
+        if (!touching(pos, ia, ib, ka, kb)) return false;
+        const DVector3 dk = at(pos, ka) - at(pos, kb);
+        if (clearlyApart(di, di2, dk, dk.sqrMagnitude())) return false;
+        return std::abs(DVector3::Dot(direction(i), direction(k))) > 1 - cutDelta;
+    }
+    // i's first partner in list order, by scanning the later segments.
+    std::size_t firstInOrder() {
+        for (std::size_t k = i + 1; k < s.segA.size(); ++k)
+            if ((s.alive[k] & 1) && partner(k)) return k;
+        return none;
+    }
+    // i's first partner in list order among the segments with an end near either of i's in the grid.
+    std::size_t firstInGrid() {
+        std::size_t j = none;
+        auto visit = [&](std::int32_t v) {
+            const auto k = static_cast<std::size_t>(v);
+            if (k > i && k < j && (s.alive[k] & 1) && partner(k)) j = k;
+        };
+        s.grid.forNear(pi, visit);
+        s.grid.forNear(pi1, visit);
+        return j;
+    }
+};
+
+// Takes i and j out of the list and appends their merged segment, to the grid as well when there is one.
+void appendMerged(const Vector3* pos, OutlineScratch& s, std::size_t i, std::size_t j, bool useGrid) {
+    const SegmentEnds merged = mergedEnds(pos, s.segA[i], s.segB[i], s.segA[j], s.segB[j]);
+    s.alive[i] = 0;
+    s.alive[j] = 0;
+    const auto index = static_cast<std::int32_t>(s.segA.size());
+    s.segA.push_back(merged.first);
+    s.segB.push_back(merged.second);
+    s.dir.emplace_back(NAN, NAN, NAN);
+    s.alive.push_back(1);
+    if (useGrid) {
+        s.grid.insert(at(pos, merged.first), index);
+        s.grid.insert(at(pos, merged.second), index);
+    }
+}
+
+// The merge over growing lists, each segment's partner found by scan or, for a large list, through a
+// grid of segment ends.
+void mergeManySegments(const Vector3* pos, OutlineIds& segments, OutlineScratch& s, bool useGrid) {
+    const std::size_t n = segments.size() / 2;
+    loadSegments(segments, s);
     if (useGrid) {
         s.grid.reset(4 * n, pointCell, pointReach);
         for (std::size_t k = 0; k < n; ++k) {
@@ -184,73 +283,21 @@ void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScra
     }
     for (std::size_t i = 0; i < s.segA.size(); ++i) {
         if (!(s.alive[i] & 1)) continue;
-        const DVector3 pi = at(pos, s.segA[i]), pi1 = at(pos, s.segB[i]);
-        const DVector3 di = pi - pi1;
-        const double di2 = di.sqrMagnitude();
-        auto direction = [&](std::size_t k) -> const DVector3& {
-            if (!(s.alive[k] & 2)) {
-                s.dir[k] = (at(pos, s.segA[k]) - at(pos, s.segB[k])).normalized();
-                s.alive[k] |= 2;
-            }
-            return s.dir[k];
-        };
-        const std::int32_t ia = s.segA[i], ib = s.segB[i];
-        auto partner = [&](std::size_t k) __attribute__((always_inline)) {
-            const std::int32_t ka = s.segA[k], kb = s.segB[k];
-            if (!(closeIds(pos, ia, ka) || closeIds(pos, ia, kb) || closeIds(pos, ib, ka) || closeIds(pos, ib, kb))) return false;
-            const DVector3 pj = at(pos, ka), pj1 = at(pos, kb);
-            // Clearly apart in direction (the cosine squared below 1 - 1e-6, far outside the
-            // tolerance whatever the rounding): no need for the exact test and its normalisations.
-            const DVector3 dk = pj - pj1;
-            const double dot = DVector3::Dot(di, dk);
-            if (dot * dot < (1 - 1e-6) * (di2 * dk.sqrMagnitude())) return false;
-            return std::abs(DVector3::Dot(direction(i), direction(k))) > 1 - cutDelta;
-        };
-        std::size_t j = none;
-        if (useGrid) {
-            auto visit = [&](std::int32_t v) {
-                const auto k = static_cast<std::size_t>(v);
-                if (k > i && k < j && (s.alive[k] & 1) && partner(k)) j = k;
-            };
-            s.grid.forNear(pi, visit);
-            s.grid.forNear(pi1, visit);
-        } else {
-            for (std::size_t k = i + 1; k < s.segA.size(); ++k)
-                if ((s.alive[k] & 1) && partner(k)) {
-                    j = k;
-                    break;
-                }
-        }
-        if (j == none) continue;
-        const DVector3 pj = at(pos, s.segA[j]), pj1 = at(pos, s.segB[j]);
-        std::int32_t first;
-        DVector3 near;
-        if ((pi - pj).sqrMagnitude() < (pi1 - pj).sqrMagnitude()) {
-            first = s.segB[i];
-            near = pi;
-        } else {
-            first = s.segA[i];
-            near = pi1;
-        }
-        const std::int32_t second = (near - pj).sqrMagnitude() < (near - pj1).sqrMagnitude() ? s.segB[j] : s.segA[j];
-        s.alive[i] = 0;
-        s.alive[j] = 0;
-        const auto index = static_cast<std::int32_t>(s.segA.size());
-        s.segA.push_back(first);
-        s.segB.push_back(second);
-        s.dir.emplace_back(NAN, NAN, NAN);
-        s.alive.push_back(1);
-        if (useGrid) {
-            s.grid.insert(at(pos, first), index);
-            s.grid.insert(at(pos, second), index);
-        }
+        MergeProbe probe(pos, s, i);
+        const std::size_t j = useGrid ? probe.firstInGrid() : probe.firstInOrder();
+        if (j != none) appendMerged(pos, s, i, j, useGrid);
     }
-    segments.clear();
-    for (std::size_t k = 0; k < s.segA.size(); ++k)
-        if (s.alive[k] & 1) {
-            segments.push_back(s.segA[k]);
-            segments.push_back(s.segB[k]);
-        }
+    keepLive(s.segA.data(), s.segB.data(), s.alive.data(), s.segA.size(), segments);
+}
+
+}  // namespace
+
+void mergeParallelSegments(const Vector3* pos, OutlineIds& segments, OutlineScratch& s, std::size_t smallSetSize) {
+    const std::size_t n = segments.size() / 2;
+    if (n <= smallSetSize && n <= smallMergeMost)
+        mergeFewSegments(pos, segments, s);
+    else
+        mergeManySegments(pos, segments, s, n > smallSetSize);
 }
 
 void removeClosePoints(const Vector3* pos, OutlineIds& points, OutlineScratch& s, std::size_t smallSetSize) {
