@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "e2e_game.h"
+#include "platform/app/window_backends.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--game") == 0) {
         argv[1] = argv[0];   // the game's command line, with the program name in front
-        return runGame(argc - 1, argv + 1, e2e::e2eGame());
+        return runGame(argc - 1, argv + 1, e2e::e2eGame(), windowBackends());
     }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -54,7 +54,7 @@ RunResult runAdTest(const std::string& name, const std::string& script, std::vec
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     Capture cap;
-    run.status = runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame());
+    run.status = runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
     run.log = cap.log();
     for (const auto& l : cap.log())
         if (l.rfind("<Ad> ", 0) == 0 || l.rfind("<Analytics Event> ", 0) == 0 || l == "Finish" || l == "Skip" ||
@@ -181,7 +181,7 @@ TEST(AdTestScene, ACorruptAnalyticsStoreIsMovedAsideAndTheRunGoesOn) {
         std::vector<const char*> argv;
         for (const auto& a : args) argv.push_back(a.c_str());
         Capture cap;
-        run.status = runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame());
+        run.status = runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
         run.log = cap.log();
     }
     EXPECT_EQ(run.status, 0);
@@ -198,11 +198,11 @@ TEST(AdTestScene, AnUnknownAdsModeExitsWithStatusTwo) {
                                         "--seconds", "1", "--data-dir", freshDir("badmode").string()};
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
-    EXPECT_EQ(runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame()), 2);
+    EXPECT_EQ(runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{}), 2);
     RunOptions options;
     options.headless = true;
     options.scene = "AdTest";
     options.ads = "Finish";   // the runner's own check, for callers that skip the command line
     options.dataDir = freshDir("badmode2");
-    EXPECT_EQ(runGame(options, cleaveGame()), 2);
+    EXPECT_EQ(runGame(options, cleaveGame(), Backends{}), 2);
 }

@@ -16,7 +16,7 @@ namespace {
 int run(const std::vector<std::string>& args) {
     std::vector<const char*> argv{"cleave"};
     for (const auto& a : args) argv.push_back(a.c_str());
-    return runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame());
+    return runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
 }
 
 }  // namespace

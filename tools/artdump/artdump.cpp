@@ -7,30 +7,25 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "mock_screens.h"
 #include "platform/paint/painter.h"
+#include "platform/render/stb_image_config.h"
 #include "scenes/art/art_catalogue.h"
 #include "scenes/art/ui_style.h"
 
-// stb_image_write is third-party C; STB_IMAGE_WRITE_STATIC keeps it private to this program, apart
-// from the copy the engine compiles for screenshots.
-// Its unused static writers (BMP, TGA, JPEG) are expected.
-#define STB_IMAGE_WRITE_STATIC 1
-#define STB_IMAGE_WRITE_IMPLEMENTATION 1
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+// With its transparency (the engine's savePng writes opaque RGB), on the engine's stb_image_write.
 bool writePng(const Picture& picture, const std::filesystem::path& file) {
     // A Picture keeps its bottom row first; PNG wants the top row first.
     const int w = picture.width(), h = picture.height();
@@ -39,7 +34,12 @@ bool writePng(const Picture& picture, const std::filesystem::path& file) {
     for (int y = 0; y < h; ++y)
         std::copy_n(pixels.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4,
                     static_cast<std::size_t>(w) * 4, rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4);
-    return stbi_write_png(file.string().c_str(), w, h, 4, rows.data(), w * 4) != 0;
+    std::vector<std::uint8_t> png;
+    if (!stbi_write_png_to_func(appendBytes, &png, w, h, 4, rows.data(), w * 4)) return false;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 // All pictures on one sheet: each scaled into a cell over a checkerboard that shows its transparency.

@@ -1,4 +1,4 @@
-// command_line.h: parses cleave's command line into RunOptions (CLI11).
+// command_line.h: cleave's options, one table, parsed into RunOptions (CLI11 behind cli_parser.h).
 // Unknown options and bad values print what is wrong; the caller exits with the returned status.
 #pragma once
 #include <optional>

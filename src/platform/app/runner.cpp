@@ -4,7 +4,6 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "platform/app/backend.h"
 #include "platform/app/command_line.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
@@ -21,13 +20,13 @@ std::filesystem::path defaultAssetsRoot() {
     return exe.parent_path() / "assets";
 }
 
-int runGame(int argc, const char* const* argv, const GameDefinition& game) {
+int runGame(int argc, const char* const* argv, const GameDefinition& game, const Backends& backends) {
     ParseResult parsed = parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
-    return runGame(*parsed.options, game);
+    return runGame(*parsed.options, game, backends);
 }
 
-int runGame(const RunOptions& options, const GameDefinition& game) {
+int runGame(const RunOptions& options, const GameDefinition& game, const Backends& backends) {
     if (!options.logFile.empty() && !Log::toFile(options.logFile)) {
         std::fprintf(stderr, "--log: cannot open %s for writing; choose a writable file\n", options.logFile.c_str());
         return 2;
@@ -36,17 +35,17 @@ int runGame(const RunOptions& options, const GameDefinition& game) {
 
     std::unique_ptr<Backend> backend;
     if (!options.headless) {
-        backend = makeWindowBackend(options);
+        if (backends.window) backend = backends.window(options);
         if (!backend) Log::line("app: this build has no window; running headless instead");
     } else if (!options.screenshot.empty()) {
         // A headless screenshot is drawn offscreen on the simulated clock.
-        backend = makeHeadlessShotBackend(options);
+        if (backends.headlessShot) backend = backends.headlessShot(options);
         if (!backend) Log::line("app: this build cannot draw; --screenshot " + options.screenshot.string() + " is not written");
     }
     RunOptions effective = options;
     if (!backend) {
         effective.headless = true;
-        backend = makeHeadlessBackend(effective);
+        backend = (backends.headless ? backends.headless : makeHeadlessBackend)(effective);
     }
 
     EngineConfig config;

@@ -1,9 +1,10 @@
 // runner.h: runs a game from a command line: options, log, trace, stores, backend, the frame loop.
-// The game's main and the end-to-end tests call the same function with their own scene sets.
+// The game's main and the end-to-end tests call the same function with their own scene sets and backends.
 #pragma once
 #include <functional>
 #include <string>
 
+#include "platform/app/backend.h"
 #include "platform/app/options.h"
 
 class Engine;
@@ -14,7 +15,9 @@ struct GameDefinition {
     std::function<void(Engine&, const RunOptions&)> setup;            // services, modules (optional)
 };
 
-int runGame(int argc, const char* const* argv, const GameDefinition& game);   // the exit status
-int runGame(const RunOptions& options, const GameDefinition& game);
+// The exit status. `backends` is what this program can run on: Backends{} (headless only) or
+// windowBackends() (window_backends.h, the cleave_backend library).
+int runGame(int argc, const char* const* argv, const GameDefinition& game, const Backends& backends);
+int runGame(const RunOptions& options, const GameDefinition& game, const Backends& backends);
 
 std::filesystem::path defaultAssetsRoot();   // the assets folder beside the running binary

@@ -4,7 +4,7 @@
 // so the rest of the run goes as fast as any headless run.
 #include <cstdio>
 
-#include "platform/app/backend.h"
+#include "platform/app/window_backends.h"
 #include "platform/app/sdl_gl_window.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"

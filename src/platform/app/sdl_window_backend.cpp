@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/app/backend.h"
+#include "platform/app/window_backends.h"
 #include "platform/app/sdl_gl_window.h"
 #include "platform/audio/sdl_audio_output.h"
 #include "platform/core/engine.h"

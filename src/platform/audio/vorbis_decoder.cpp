@@ -5,22 +5,7 @@
 #include <cstring>
 #include <string>
 
-// The decoder is third-party C compiled here as C++ (the library is header-only in Debian's
-// packaging; libstb.a is not linked). Its own warnings are not ours to fix.
-#define STB_VORBIS_NO_STDIO 1
-#define STB_VORBIS_MAX_CHANNELS 2
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wunused-value"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wmisleading-indentation"
-#include <stb/stb_vorbis.h>
-#pragma GCC diagnostic pop
+#include "platform/audio/stb_vorbis_config.h"
 
 namespace {
 

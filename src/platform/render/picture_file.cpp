@@ -7,28 +7,7 @@
 #include <system_error>
 #include <vector>
 
-// stb_image and stb_image_write are third-party C compiled here as C++ (header-only in Debian's
-// packaging). Files are read and written by this file, not by stb, so errors name the real cause.
-#define STBI_NO_STDIO 1
-#define STBI_NO_HDR 1
-#define STBI_NO_LINEAR 1
-#define STBI_WRITE_NO_STDIO 1
-#define STB_IMAGE_IMPLEMENTATION 1
-#define STB_IMAGE_WRITE_IMPLEMENTATION 1
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wduplicated-branches"
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "platform/render/stb_image_config.h"
 
 PictureLoad decodePicture(std::span<const std::uint8_t> bytes) {
     PictureLoad result;

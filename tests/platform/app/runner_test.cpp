@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/command_line.h"
 #include "platform/app/runner.h"
 #include "platform/store/prefs_store.h"
 #include "support/headless.h"
@@ -17,7 +18,7 @@ namespace {
 int run(const std::vector<std::string>& args, const GameDefinition& game) {
     std::vector<const char*> argv{"cleave"};
     for (const auto& a : args) argv.push_back(a.c_str());
-    return runGame(static_cast<int>(argv.size()), argv.data(), game);
+    return runGame(static_cast<int>(argv.size()), argv.data(), game, Backends{});
 }
 
 fs::path freshDir(const std::string& name) {
@@ -93,6 +94,32 @@ TEST(Runner, BadOptionsExitWithStatusTwo) {
         const std::string err = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
         EXPECT_EQ(status, 2) << args.back();
         EXPECT_FALSE(err.empty()) << args.back();
+    }
+}
+
+TEST(CommandLine, SizeIsTwoSidesOfOneToFiveDigitsWithoutLeadingZeros) {
+    struct SizeCase { const char* text; int width, height; };   // 0 x 0: refused with status 2
+    const SizeCase cases[] = {
+        {"540x960", 540, 960},  {"540X960", 540, 960},  {"1x99999", 1, 99999},
+        {"0x960", 0, 0},        {"0540x960", 0, 0},     {"100000x960", 0, 0},
+        {"540x", 0, 0},         {"x960", 0, 0},         {"540x960x2", 0, 0},
+        {"+540x960", 0, 0},     {"540 x960", 0, 0},     {"540x960 ", 0, 0},
+        {"540*960", 0, 0},      {"540xx960", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const char* argv[] = {"cleave", "--size", c.text};
+        testing::internal::CaptureStderr();
+        const ParseResult parsed = parseCommandLine(3, argv);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.width == 0) {
+            EXPECT_FALSE(parsed.options) << c.text;
+            EXPECT_EQ(parsed.exitCode, 2) << c.text;
+            EXPECT_NE(err.find("--size"), std::string::npos) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(parsed.options) << c.text << ": " << err;
+        EXPECT_EQ(parsed.options->width, c.width) << c.text;
+        EXPECT_EQ(parsed.options->height, c.height) << c.text;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app/runner.h"
+#include "platform/app/window_backends.h"
 #include "platform/render/box_mesh.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_holder.h"
@@ -59,7 +60,7 @@ fs::path freshDir(const std::string& name) {
 int run(const std::vector<std::string>& args) {
     std::vector<const char*> argv{"cleave"};
     for (const auto& a : args) argv.push_back(a.c_str());
-    return runGame(static_cast<int>(argv.size()), argv.data(), shotGame());
+    return runGame(static_cast<int>(argv.size()), argv.data(), shotGame(), windowBackends());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/app/backend.h"
+#include "platform/app/window_backends.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/null_audio_output.h"
 #include "platform/core/engine.h"

@@ -66,7 +66,7 @@ fs::path freshDir(const std::string& name) {
 int run(const std::vector<std::string>& args, const GameDefinition& game) {
     std::vector<const char*> argv{"cleave"};
     for (const auto& a : args) argv.push_back(a.c_str());
-    return runGame(static_cast<int>(argv.size()), argv.data(), game);
+    return runGame(static_cast<int>(argv.size()), argv.data(), game, Backends{});
 }
 
 }  // namespace
