@@ -1,18 +1,28 @@
 # Thin wrapper over CMake. The two commands of the README:
 #   make play   installs what is missing, builds, and opens the game
 #   make test   installs what is missing, builds, and runs every test
-.PHONY: deps build play test asan bench demo clean
+#   JOBS=N    build parallelism (default: the cores, but no more than one job per 1.5 GB of free memory)
+.PHONY: deps configure build build-game play test asan bench demo clean
 
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# A C++ job of this project takes up to about 1.5 GB; on a loaded machine a job per core ran out of memory.
+JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
+	mem=$$(awk '/MemAvailable/ {print int($$2 / 1500000)}' /proc/meminfo 2>/dev/null || echo 2); \
+	[ "$$mem" -lt 1 ] && mem=1; [ "$$mem" -lt "$$cores" ] && echo $$mem || echo $$cores)
 
 deps:
 	bash scripts/install-deps
 
-build: deps
+configure: deps
 	cmake --preset default
+
+build: configure
 	cmake --build --preset default -j $(JOBS)
 
-play: build
+# The game and its assets only: the tests, tools and benchmarks are built by `make test` and `make bench`.
+build-game: configure
+	cmake --build --preset default -j $(JOBS) --target cleave
+
+play: build-game
 	bash scripts/play
 
 test: build

@@ -3,6 +3,8 @@
 // spawns nothing must allocate nothing; such a run is marked as an error.
 #include <benchmark/benchmark.h>
 
+#include "budget.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -93,7 +95,7 @@ void runSteps(benchmark::State& state, Prepare prepare, bool spawnsNothing) {
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["rows"] = kRows;
-    if (spawnsNothing && allocations != 0) state.SkipWithError("a step that spawns nothing allocated");
+    if (spawnsNothing && allocations != 0) breakBudget(state, "a step that spawns nothing allocated");
 }
 
 // Half-way through the chart, the next row not yet due: the pass reads every row and fires none.
@@ -116,4 +118,4 @@ BENCHMARK(BM_CsvStepFiringOneRow);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CLEAVE_BENCHMARK_MAIN();

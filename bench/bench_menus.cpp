@@ -4,6 +4,8 @@
 // with the log's 1,000 lines written out and with them kept in memory.
 #include <benchmark/benchmark.h>
 
+#include "budget.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,8 +63,8 @@ void idleTitleFrame(benchmark::State& state, bool withFirstStart) {
     for (auto _ : state) title.engine.runFrame(1);
     const long long allocations = gAllocations.load() - before;
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    if (modifiedNanoseconds(file) != written) state.SkipWithError("an idle frame wrote the store's file");
-    if (allocations != 0) state.SkipWithError("an idle frame allocated");
+    if (modifiedNanoseconds(file) != written) breakBudget(state, "an idle frame wrote the store's file");
+    if (allocations != 0) breakBudget(state, "an idle frame allocated");
     Log::toStderr();
 }
 
@@ -118,4 +120,4 @@ BENCHMARK(BM_PauserPause_LogCaptured)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CLEAVE_BENCHMARK_MAIN();

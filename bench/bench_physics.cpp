@@ -1,8 +1,10 @@
 // Physics per fixed step: integration, broadphase, exact box tests and trigger entries, for scenes of
-// 100 to 5000 colliders at the same density (so the pairs per collider stay about the same and the
+// 1,000 and 10,000 colliders at the same density (so the pairs per collider stay about the same and the
 // growth shows the broadphase: close to n log n). Counters: heap allocations per steady step, the
 // overlapping trigger pairs, and the entries delivered per step.
 #include <benchmark/benchmark.h>
+
+#include "budget.h"
 
 #include <atomic>
 #include <cmath>
@@ -78,9 +80,8 @@ void buildScene(Scene& s, int n, Layout layout) {
     }
 }
 
-void runSteps(benchmark::State& state, bool wholeFrame) {
+void runSteps(benchmark::State& state, bool wholeFrame, Layout layout) {
     const int n = static_cast<int>(state.range(0));
-    const auto layout = static_cast<Layout>(state.range(1));
     EngineConfig config;
     config.ticksPerSecond = Engine::kStepsPerSecond;   // one fixed step per frame
     Engine engine(config);
@@ -116,18 +117,21 @@ void runSteps(benchmark::State& state, bool wholeFrame) {
     state.SetComplexityN(n);
 }
 
-void BM_PhysicsStep(benchmark::State& state) { runSteps(state, false); }
-void BM_FrameWithPhysics(benchmark::State& state) { runSteps(state, true); }
+
+void BM_PhysicsStepLanes(benchmark::State& state) { runSteps(state, false, Layout::Lanes); }
+void BM_PhysicsStepCloud(benchmark::State& state) { runSteps(state, false, Layout::Cloud); }
+void BM_FrameWithPhysics(benchmark::State& state) { runSteps(state, true, Layout::Lanes); }
+
+// PhysicsStepCloud/1000 and /10000 and the like: the ratio of the two shows the broadphase's growth.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMicrosecond);
+    for (int n : {1000, 10000}) b->Arg(n);
+}
 
 }  // namespace
 
-void sizes(benchmark::internal::Benchmark* b, int layout) {
-    b->ArgNames({"n", "cloud"})->Unit(benchmark::kMicrosecond);
-    for (int n : {100, 1000, 5000}) b->Args({n, layout});
-}
+BENCHMARK(BM_PhysicsStepLanes)->Apply(sizes)->Name("PhysicsStepLanes");
+BENCHMARK(BM_PhysicsStepCloud)->Apply(sizes)->Name("PhysicsStepCloud");
+BENCHMARK(BM_FrameWithPhysics)->Apply(sizes)->Name("FrameWithPhysics");
 
-BENCHMARK(BM_PhysicsStep)->Apply([](auto* b) { sizes(b, 0); })->Complexity(benchmark::oNLogN)->Name("BM_PhysicsStep/lanes");
-BENCHMARK(BM_PhysicsStep)->Apply([](auto* b) { sizes(b, 1); })->Name("BM_PhysicsStep/cloud");
-BENCHMARK(BM_FrameWithPhysics)->Apply([](auto* b) { sizes(b, 0); });
-
-BENCHMARK_MAIN();
+CLEAVE_BENCHMARK_MAIN();

@@ -1,54 +1,20 @@
-// bench_plane_cut: the plane cut on the box and the icosphere, against a bare pass that reads every
-// vertex and computes its signed distance (same binary, same run). Reports the time per cut, triangles
-// per second, allocations per warm cut (a counting allocator replaces the global one) and the ratio.
+// bench_plane_cut: the plane cut on the box (12 triangles) and on icospheres of 1,280 to 81,920
+// triangles, for an axis plane and a tilted one, beside the bare pass that every cut must make (each
+// vertex into the world and its signed distance), all in one run so the ratios can be read from it.
+//   PlaneCutAxis/N, PlaneCutTilted/N: one cut of N triangles; counters allocs (per warm cut), out_tris
+//   SignedDistancePass/N: the bare pass over the same mesh
+// A warm cut allocates only its output (four arrays per piece); more fails the program.
 #include <benchmark/benchmark.h>
 
 #include <array>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <new>
+#include <map>
 
+#include "budget.h"
+#include "counting_allocator.h"
 #include "slicing/cut_shapes.h"
 #include "slicing/dvector3.h"
 #include "slicing/plane_cut.h"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through the replaced operators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -61,9 +27,22 @@ CutPose cubePose() {
     return pose;
 }
 
-Plane throughCentre(const CutPose& pose, Vector3 normal, float offset) {
-    const Vector3 n = glm::normalize(normal);
-    return Plane{n, -glm::dot(n, pose.position) + offset};
+// The box for 12 triangles, an icosphere for the rest (1,280 * 4^k).
+const MeshArrays& meshOf(std::int64_t triangles) {
+    static std::map<std::int64_t, MeshArrays> meshes;
+    auto found = meshes.find(triangles);
+    if (found != meshes.end()) return found->second;
+    int subdivisions = 3;
+    while (20 * (std::int64_t{1} << (2 * subdivisions)) < triangles) ++subdivisions;
+    return meshes.emplace(triangles, triangles == 12 ? boxMesh() : icosphereMesh(subdivisions)).first->second;
+}
+
+// The plane through the mesh's centre (shifted a little off the vertices): along the object's own x
+// axis, or tilted against every axis.
+Plane planeFor(const CutPose& pose, bool tilted) {
+    const Vector3 local = tilted ? glm::normalize(Vector3(1, 0.37f, 0.21f)) : Vector3(1, 0, 0);
+    const Vector3 n = pose.rotation * local;
+    return Plane{n, -glm::dot(n, pose.position) + 0.0123f};
 }
 
 // What every cut must do at least: bring each vertex into the world and take its signed distance.
@@ -77,84 +56,64 @@ double signedDistancePass(const MeshArrays& mesh, const CutPose& pose, const Pla
     return sum;
 }
 
-double passNanoseconds(const MeshArrays& mesh, const CutPose& pose, const Plane& plane) {
-    using Clock = std::chrono::steady_clock;
-    double best = 1e30;
-    for (int round = 0; round < 7; ++round) {
-        const int reps = 20000;
-        const auto start = Clock::now();
-        for (int i = 0; i < reps; ++i) {
-            double s = signedDistancePass(mesh, pose, plane);
-            benchmark::DoNotOptimize(s);
-        }
-        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / reps);
-    }
-    return best;
-}
-
-void runCut(benchmark::State& st, const MeshArrays& mesh, const CutPose& pose, const Plane& plane) {
+void runCut(benchmark::State& st, bool tilted) {
+    const MeshArrays& mesh = meshOf(st.range(0));
+    const CutPose pose = cubePose();
+    const Plane plane = planeFor(pose, tilted);
     PlaneCutState cut;
     // Warm the working lists, then count what a warm cut allocates.
     for (int i = 0; i < 3; ++i) {
         cut.returnBool = cut.returnBool2 = cut.returnBool3 = false;
         benchmark::DoNotOptimize(cutMeshByPlane(mesh, pose, plane, cut));
     }
-    using Clock = std::chrono::steady_clock;
-    const std::size_t before = allocations.load();
-    const auto start = Clock::now();
+    const long long before = gAllocations.load();
     std::size_t triangles = 0;
+    bool retried = false;
     // The pieces outlive their cut, as in the game, so the allocator is not handed back the same memory
     // at once (glibc would give it back to the system and fault it in again on every cut).
-    std::array<PlaneCutResult, 8> alive;
+    std::array<PlaneCutResult, 4> alive;
     std::size_t next = 0;
     for (auto _ : st) {
         cut.returnBool = cut.returnBool2 = cut.returnBool3 = false;
         PlaneCutResult& r = alive[next++ % alive.size()];
         r = cutMeshByPlane(mesh, pose, plane, cut);
         triangles = r.posTriangles + r.negTriangles;
+        retried = r.retried;
         benchmark::DoNotOptimize(r);
     }
-    const double cutNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(st.iterations());
-    const double allocs = static_cast<double>(allocations.load() - before) / static_cast<double>(st.iterations());
-    const double pass = passNanoseconds(mesh, pose, plane);
-    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * (mesh.indices.size() / 3)));
-    st.counters["cut_ns"] = cutNs;
-    st.counters["pass_ns"] = pass;
-    st.counters["ratio"] = cutNs / pass;
+    const double allocs = static_cast<double>(gAllocations.load() - before) / static_cast<double>(st.iterations());
+    st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(mesh.indices.size() / 3));
     st.counters["allocs"] = allocs;
     st.counters["out_tris"] = static_cast<double>(triangles);
+    st.SetComplexityN(st.range(0));
+    if (retried) breakBudget(st, "the benchmark plane takes the retry: it measures the wrong thing");
+    // Two pieces, four arrays each.
+    if (allocs > 8) breakBudget(st, "a warm cut allocated beyond its output (" + std::to_string(allocs) + " per cut)");
 }
 
-void BM_CutBoxX0(benchmark::State& st) {
-    const CutPose pose = cubePose();
-    const Vector3 right = pose.rotation * Vector3(1, 0, 0);
-    runCut(st, boxMesh(), pose, Plane{right, -glm::dot(right, pose.position)});
-}
+void BM_PlaneCutAxis(benchmark::State& st) { runCut(st, false); }
+void BM_PlaneCutTilted(benchmark::State& st) { runCut(st, true); }
 
-void BM_CutBoxOblique(benchmark::State& st) {
+void BM_SignedDistancePass(benchmark::State& st) {
+    const MeshArrays& mesh = meshOf(st.range(0));
     const CutPose pose = cubePose();
-    runCut(st, boxMesh(), pose, throughCentre(pose, Vector3(1, 0.6f, 0.3f), 0.05f));
-}
-
-void BM_CutIcosphere(benchmark::State& st) {
-    const MeshArrays sphere = icosphereMesh(3);
-    const CutPose pose = cubePose();
-    const Plane plane = throughCentre(pose, Vector3(1, 0.37f, 0.21f), 0);
-    // The plane must meet no vertex, or the cut would measure the on-plane rules instead.
-    for (const Vector3& v : sphere.vertices) {
-        const Vector3 w = pose.position + pose.rotation * v;
-        if (std::abs(glm::dot(plane.normal, w) + plane.distance) < 1e-4f) {
-            st.SkipWithError("the icosphere plane meets a vertex");
-            return;
-        }
+    const Plane plane = planeFor(pose, false);
+    for (auto _ : st) {
+        double s = signedDistancePass(mesh, pose, plane);
+        benchmark::DoNotOptimize(s);
     }
-    runCut(st, sphere, pose, plane);
+    st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(mesh.indices.size() / 3));
 }
 
-BENCHMARK(BM_CutBoxX0);
-BENCHMARK(BM_CutBoxOblique);
-BENCHMARK(BM_CutIcosphere);
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMicrosecond);
+    for (const std::int64_t n : {12, 1280, 5120, 20480, 81920}) b->Arg(n);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_SignedDistancePass)->Apply(sizes)->Name("SignedDistancePass");
+BENCHMARK(BM_PlaneCutAxis)->Apply(sizes)->Name("PlaneCutAxis");
+BENCHMARK(BM_PlaneCutTilted)->Apply(sizes)->Name("PlaneCutTilted");
+
+CLEAVE_BENCHMARK_MAIN();

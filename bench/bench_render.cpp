@@ -6,6 +6,8 @@
 // Heap allocations per frame are counted: a steady frame must allocate nothing, or the run is an error.
 #include <benchmark/benchmark.h>
 
+#include "budget.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -191,7 +193,7 @@ void BM_ClearOnly(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Name("RenderFrame/ClearOnly");
 
 void BM_BusyFrame(benchmark::State& state) {
     if (!ready(state)) return;
@@ -209,7 +211,7 @@ void BM_BusyFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = perFrame;
     state.counters["mesh_draws"] = run.renderer->meshDrawCalls();
     state.counters["ui_draws"] = run.renderer->uiDrawCalls();
-    if (perFrame > 0) state.SkipWithError("a steady frame allocated on the heap");
+    if (perFrame > 0) breakBudget(state, "a steady frame allocated on the heap");
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -239,4 +241,4 @@ BENCHMARK(BM_BusyFrameWithCut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CLEAVE_BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // the autoplay player cutting every cube shows what spawns and cuts cost.
 #include <benchmark/benchmark.h>
 
+#include "budget.h"
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -49,7 +51,7 @@ void BM_SongFrame_Idle(benchmark::State& state) {
     for (auto _ : state) run.engine.runFrame(1);
     const double perFrame = static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = perFrame;
-    if (perFrame != 0) state.SkipWithError("an idle song frame allocated");
+    if (perFrame != 0) breakBudget(state, "an idle song frame allocated");
     Log::stopCapture();
 }
 BENCHMARK(BM_SongFrame_Idle)->Iterations(3000);
@@ -75,4 +77,4 @@ BENCHMARK(BM_SongFrame_Playing)->Iterations(3000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CLEAVE_BENCHMARK_MAIN();

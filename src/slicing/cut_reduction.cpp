@@ -10,8 +10,9 @@ namespace {
 
 // Facings within the parallelism tolerance (a dot product above 1 - delta) are less than
 // sqrt(2 * delta) = 4.5e-5 apart; the reach (6.1e-5) leaves room for the rough facing's error (below
-// 1e-6), and cells 256 times wider than the reach keep nearly every lookup to one cell.
-constexpr double facingCell = 1.0 / 64;
+// 1e-6). Cells 64 times wider than the reach keep most lookups to one cell while leaving neighbouring
+// facings of a fine mesh (a 81,920-triangle sphere) in cells of their own, so the census finds them alone.
+constexpr double facingCell = 1.0 / 256;
 constexpr double facingReach = 1.0 / 16384;
 // Below this squared sine of its corner a triangle's facing is too sensitive to rounding for the grid.
 constexpr double thinSine2 = 1e-16;
@@ -109,17 +110,37 @@ void takeFacingCensus(const Vector3* pos, const std::int32_t* tri, std::size_t c
     }
 }
 
+// Whether a triangle may have a partner: some census bucket in its reach holds another triangle.
+// Two triangles within reach of each other both count in the bucket of either one's own cell.
+bool crowded(std::size_t t, int bits, ReductionScratch& s) {
+    const std::uint32_t bucket = s.roughBucket[t];
+    if (bucket != severalBuckets) return s.census[bucket] >= 2;
+    const double inv = 1 / facingCell, reach = facingReach / facingCell;
+    const DVector3& rough = s.roughFacing[t];
+    std::int32_t x, x0, x1, y, y0, y1, z, z0, z1;
+    CutGrid::axis(rough.x * inv, reach, x, x0, x1);
+    CutGrid::axis(rough.y * inv, reach, y, y0, y1);
+    CutGrid::axis(rough.z * inv, reach, z, z0, z1);
+    for (std::int32_t cx = x0; cx <= x1; ++cx)
+        for (std::int32_t cy = y0; cy <= y1; ++cy)
+            for (std::int32_t cz = z0; cz <= z1; ++cz)
+                if (s.census[censusBucket(cx, cy, cz, bits)] >= 2) return true;
+    return false;
+}
+
 // Lists every (earlier, later) pair of crowded, non-special triangles whose rough facings are near in
 // the grid, sorted: one pass in which each meets the earlier ones near it, then joins them.
 void pairNearFacings(std::size_t count, ReductionScratch& s) {
     s.nearPairs.clear();
     s.facingGrid.reset(count, facingCell, facingReach);
+    const int bits = censusBits(count);
+    std::size_t nextSpecial = 0;
     for (std::size_t t = 0; t < count; ++t) {
-        const std::uint32_t bucket = s.roughBucket[t];
-        if (bucket != severalBuckets && s.census[bucket] < 2) continue;
-        if (bucket == severalBuckets && !s.special.empty() &&
-            std::binary_search(s.special.begin(), s.special.end(), static_cast<std::int32_t>(t)))
+        if (nextSpecial < s.special.size() && static_cast<std::size_t>(s.special[nextSpecial]) == t) {
+            ++nextSpecial;
             continue;
+        }
+        if (!crowded(t, bits, s)) continue;
         const auto later = static_cast<std::int32_t>(t);
         s.facingGrid.visitThenInsert(s.roughFacing[t], later, [&](std::int32_t earlier) { s.nearPairs.emplace_back(earlier, later); });
     }
@@ -228,10 +249,19 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
         takeFacingCensus(pos, tri, count, s);
         pairNearFacings(count, s);
     }
-    // Each live triangle in order seeds the set of the later live ones that face its way.
+    // Each live triangle in order seeds the set of the later live ones that face its way. Without
+    // special triangles only the seeds of near pairs can have a set: the rest are passed over unseen,
+    // so a part in which few triangles face alike costs little more than its census.
     bool failed = false;
     GridCursor cursor;
+    const bool pairsOnly = useGrid && s.special.empty();
+    std::size_t nextPair = 0;
     for (std::size_t seed = 0; seed < count; ++seed) {
+        if (pairsOnly) {
+            if (nextPair == s.nearPairs.size()) break;
+            seed = static_cast<std::size_t>(s.nearPairs[nextPair].first);
+            while (nextPair < s.nearPairs.size() && static_cast<std::size_t>(s.nearPairs[nextPair].first) == seed) ++nextPair;
+        }
         if (!s.alive[seed]) continue;
         s.group.clear();
         if (useGrid)

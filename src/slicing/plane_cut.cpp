@@ -16,10 +16,6 @@ inline bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinit
 inline DVector3 at(const Vector3* pos, std::int32_t id) { return DVector3(pos[id]); }
 inline bool close(const DVector3& a, const DVector3& b) { return (a - b).sqrMagnitude() < cutDelta; }
 
-inline Vector3 localToWorld(const CutPose& pose, const Vector3& p) { return pose.position + pose.rotation * (pose.scale * p); }
-inline Vector3 worldToLocal(const CutPose& pose, const Vector3& q) {
-    return (glm::conjugate(pose.rotation) * (q - pose.position)) / pose.scale;
-}
 
 // table[id] for each id in turn, as a forward iterator.
 template <class T>
@@ -125,17 +121,20 @@ void CutRun::run(const Plane& plane, int depth) {
 
 void CutRun::split(const Plane& plane, CutWork& w) {
     const std::size_t vertexCount = mesh_.vertices.size();
-    const DVector3 n(plane.normal);
-    const double d = plane.distance;
+    // The sides and the split points are found in the mesh's own coordinates, against the plane brought
+    // there in double precision: a float round trip through a pose far from the origin would add noise of
+    // the order of the tolerance itself, and split the same edge differently for its two triangles.
+    const LocalPlane local = localPlaneOf(pose_, plane);
+    const DVector3 n = local.normal;
+    const double d = local.distance;
     w.positions.assign(mesh_.vertices.begin(), mesh_.vertices.end());
     w.normals.assign(mesh_.normals.begin(), mesh_.normals.begin() + static_cast<std::ptrdiff_t>(vertexCount));
     w.uvs.assign(mesh_.uvs.begin(), mesh_.uvs.begin() + static_cast<std::ptrdiff_t>(vertexCount));
-    w.world.resize(vertexCount);
     w.distance.resize(vertexCount);
     for (std::size_t v = 0; v < vertexCount; ++v) {
-        w.world[v] = localToWorld(pose_, mesh_.vertices[v]);
-        double s = DVector3::Dot(n, DVector3(w.world[v])) + d;
-        // Within sqrt(delta) of the plane a vertex is on it: float noise must not split off slivers.
+        // The world signed distance: the local plane keeps world units.
+        double s = DVector3::Dot(n, DVector3(mesh_.vertices[v])) + d;
+        // Within sqrt(delta) of the plane a vertex is on it: rounding must not split off slivers.
         if (s * s < cutDelta) s = 0;
         w.distance[v] = s;
     }
@@ -199,13 +198,13 @@ std::int32_t CutRun::addPoint(CutWork& w, std::int32_t lone, std::int32_t other,
         local = mesh_.vertices[other];
         uv = mesh_.uvs[other];
     } else {
-        const DVector3 a(w.world[lone]), x(w.world[other]);
+        const DVector3 a(mesh_.vertices[lone]), x(mesh_.vertices[other]);
         const double t = sa / DVector3::Dot(n, a - x);
         const DVector3 p = a + (x - a) * t;
         const float f = std::clamp(static_cast<float>(std::sqrt((p - a).sqrMagnitude() / (a - x).sqrMagnitude())), 0.0f, 1.0f);
         const Vector2 ua = mesh_.uvs[lone], ux = mesh_.uvs[other];
         uv = ua + (ux - ua) * f;
-        local = worldToLocal(pose_, p.ToVector3());
+        local = p.ToVector3();
     }
     const auto id = static_cast<std::int32_t>(w.positions.size());
     w.positions.push_back(local);
@@ -293,6 +292,20 @@ void CutRun::gather(const CutWork& w, const std::vector<std::int32_t>& part, Mes
 }
 
 }  // namespace
+
+LocalPlane localPlaneOf(const CutPose& pose, const Plane& plane) {
+    // rotation^-1 n by the same formula as the float rotation, with the conjugate (its transpose even for
+    // a rotation that is not quite unit), then the scale, all in double.
+    const DVector3 n(plane.normal);
+    const Quaternion& q = pose.rotation;
+    const double w = q.w;
+    const DVector3 u(-static_cast<double>(q.x), -static_cast<double>(q.y), -static_cast<double>(q.z));
+    const DVector3 uv = DVector3::Cross(u, n);
+    const DVector3 uuv = DVector3::Cross(u, uv);
+    const DVector3 r = n + (uv * w + uuv) * 2.0;
+    const DVector3 s(pose.scale);
+    return {DVector3(r.x * s.x, r.y * s.y, r.z * s.z), DVector3::Dot(n, DVector3(pose.position)) + static_cast<double>(plane.distance)};
+}
 
 CutStatus checkCutInput(const MeshArrays& mesh, const CutPose& pose, const Plane& plane) {
     if (checkPlane(plane) != CutStatus::Cut) return CutStatus::BadPlane;

@@ -9,6 +9,7 @@
 
 #include "platform/core/math.h"
 #include "slicing/cut_delta.h"
+#include "slicing/dvector3.h"
 #include "slicing/plane_cut_scratch.h"
 
 // A mesh as flat arrays: one position, normal and texture coordinate per vertex, three indices per
@@ -61,6 +62,16 @@ struct PlaneCutState {
 // below it gives the whole mesh to the positive piece, uncapped, like a plane that misses. An outline
 // whose fan order never settles gets no cap; as a reduction set it fails (retry, or give up).
 PlaneCutResult cutMeshByPlane(const MeshArrays& mesh, const CutPose& pose, const Plane& plane, PlaneCutState& state);
+
+// The world plane in the mesh's own coordinates, in double precision: n_l = scale * (rotation^-1 n) (not
+// unit length) and d_l = n.position + d, so n_l.p + d_l is the world signed distance of the local point
+// p, without the float round trip through world space. The cut finds its sides, split points and
+// outline with it; at the identity pose it is the world plane itself, bit for bit.
+struct LocalPlane {
+    DVector3 normal;
+    double distance = 0;
+};
+LocalPlane localPlaneOf(const CutPose& pose, const Plane& plane);
 
 // The input checks of cutMeshByPlane on their own (CutStatus::Cut when the input is good).
 CutStatus checkCutInput(const MeshArrays& mesh, const CutPose& pose, const Plane& plane);

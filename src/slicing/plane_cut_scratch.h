@@ -14,7 +14,6 @@ struct CutWork {
     std::vector<Vector3> positions;      // the mesh's local positions, then the cut's own points
     std::vector<Vector3> normals;
     std::vector<Vector2> uvs;
-    std::vector<Vector3> world;          // per mesh vertex, single precision
     std::vector<double> distance;        // per mesh vertex, signed, snapped to 0 within sqrt(delta)
     std::vector<std::int32_t> posPart, negPart;
     std::vector<std::int32_t> cutPoints;  // segment ends, two per crossed triangle

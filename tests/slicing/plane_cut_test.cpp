@@ -141,6 +141,48 @@ TEST(PlaneCutCap, KeepsThePlanesWorldNormalAndZeroUvOnARotatedScaledObject) {
     EXPECT_NEAR(signedVolume(r.positive) + signedVolume(r.negative), 1.0, 1e-5);
 }
 
+// The game's cube: scale 0.25 at the blade plane's depth, spinning, cut by a swipe plane (normal in the
+// screen plane) through a point near its centre. Far from the origin a float round trip between world
+// and local space would add noise of the order of the tolerance: the cut must not feel it. Planes that
+// graze a corner (within 1e-4) are left out: there the reduction's own rules (the one-pass duplicate
+// removal, the absolute parallelism tolerance on edges a thousandth long) decide, at any pose.
+TEST(PlaneCutGamePose, SwipePlanesGiveClosedPiecesOnTheSwipeAndHardlyEverRetry) {
+    std::mt19937 random(14);
+    std::uniform_real_distribution<float> lane(-2.5f, 2.5f), row(0.0f, 3.0f), angle(0.0f, 6.2831853f), off(-0.11f, 0.11f);
+    PlaneCutState state;
+    int retried = 0;
+    for (int k = 0; k < 1000; ++k) {
+        CutPose pose;
+        pose.position = Vector3(lane(random), row(random), 55);
+        pose.rotation = randomRotation(random);
+        pose.scale = Vector3(0.25f);
+        const float a = angle(random);
+        const Vector3 n(std::cos(a), std::sin(a), 0);
+        const Plane plane{n, -glm::dot(n, pose.position) + off(random)};
+        const LocalPlane local = localPlaneOf(pose, plane);
+        bool grazes = false;
+        for (const Vector3& v : boxMesh().vertices) grazes = grazes || std::abs(DVector3::Dot(local.normal, DVector3(v)) + local.distance) < 1e-4;
+        if (grazes) continue;
+        state = PlaneCutState{};
+        const PlaneCutResult r = cutMeshByPlane(boxMesh(), pose, plane, state);
+        const std::string label = "cut " + std::to_string(k);
+        ASSERT_TRUE(r.produced()) << label;
+        EXPECT_FALSE(state.returnBool3) << label;
+        retried += r.retried ? 1 : 0;
+        for (const MeshArrays* piece : {&r.positive, &r.negative}) {
+            EXPECT_EQ(closednessProblem(*piece), "") << label;
+            if (r.retried) continue;
+            // The cut lies on the swipe: every cap corner, in the world, on the swipe plane.
+            for (std::size_t v = 0; v < piece->vertices.size(); ++v) {
+                if (piece->uvs[v] != Vector2(0) || (piece->normals[v] != n && piece->normals[v] != -n)) continue;
+                const Vector3 w = pose.position + pose.rotation * (pose.scale * piece->vertices[v]);
+                EXPECT_NEAR(glm::dot(n, w) + plane.distance, 0.0f, 2e-5f) << label;
+            }
+        }
+    }
+    EXPECT_LE(retried, 10);
+}
+
 // Two triangles facing +z that share no edge: one set, but not one simple polygon.
 MeshArrays twoApart(float nearFrom, float nearTo) {
     return meshOf({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {nearFrom, 0, 0}, {nearTo, 0, 0}, {nearTo, 1, 0}});

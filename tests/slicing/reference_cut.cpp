@@ -138,8 +138,14 @@ namespace {
 
 int numRep(int i) { return i >= 0 ? i % 3 : 0; }
 
-Vector3 localToWorld(const CutPose& pose, const Vector3& p) { return pose.position + pose.rotation * (pose.scale * p); }
-Vector3 worldToLocal(const CutPose& pose, const Vector3& q) { return (glm::conjugate(pose.rotation) * (q - pose.position)) / pose.scale; }
+// The split point as the piece keeps it: rounded to single precision. GCC 12's SLP vectorizer drops a
+// narrowing that is followed at once by a widening (x and y come out unrounded), so the rounded value
+// passes through memory the optimiser may not look into.
+DVector3 narrowed(const DVector3& p) {
+    Vector3 rounded = p.ToVector3();
+    asm("" : "+m"(rounded));
+    return DVector3(rounded);
+}
 
 DVector3 facingOf(const ReferencePoints& v, std::size_t t) {
     return DVector3::Cross((v.p[t + 1] - v.p[t]).normalized(), (v.p[t + 2] - v.p[t + 1]).normalized()).normalized();
@@ -174,12 +180,15 @@ void Reference::Cut(const Plane& cutPlane, int depth) {
     state_.returnBool = false;
     ReferencePoints pos, neg;
     std::vector<DVector3> cutReferencePoints;
-    const DVector3 n(cutPlane.normal);
-    const double d = cutPlane.distance;
+    // Sides, split points and outline in the mesh's own coordinates, against the plane brought there in
+    // double precision.
+    const LocalPlane local = localPlaneOf(pose_, cutPlane);
+    const DVector3 n = local.normal;
+    const double d = local.distance;
     const std::vector<std::uint32_t>& triangles = mesh_.indices;
 
     auto distanceOf = [&](std::uint32_t vertex) {
-        double s = DVector3::Dot(n, DVector3(localToWorld(pose_, mesh_.vertices[vertex]))) + d;
+        double s = DVector3::Dot(n, DVector3(mesh_.vertices[vertex])) + d;
         if (s * s < delta) s = 0;
         return s;
     };
@@ -209,7 +218,7 @@ void Reference::Cut(const Plane& cutPlane, int depth) {
         double s[3];
         bool positive[3];
         for (int k = 0; k < 3; ++k) {
-            p[k] = DVector3(localToWorld(pose_, mesh_.vertices[triangles[i + k]]));
+            p[k] = DVector3(mesh_.vertices[triangles[i + k]]);
             s[k] = distanceOf(triangles[i + k]);
             positive[k] = s[k] > 0;
         }
@@ -241,7 +250,7 @@ void Reference::Cut(const Plane& cutPlane, int depth) {
                 const DVector3 D = A + (X - A) * t;
                 const float f = std::clamp(static_cast<float>(std::sqrt((D - A).sqrMagnitude() / (A - X).sqrMagnitude())), 0.0f, 1.0f);
                 uv = mesh_.uvs[vL] + (mesh_.uvs[vX] - mesh_.uvs[vL]) * f;
-                local = DVector3(worldToLocal(pose_, D.ToVector3()));
+                local = narrowed(D);
             }
         };
         DVector3 Dl, El;

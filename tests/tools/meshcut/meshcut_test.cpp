@@ -1,6 +1,7 @@
 // The meshcut tool, run as a program: its output line, the files it writes, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -149,13 +150,48 @@ TEST_F(Meshcut, RefusesBadInputWithExitTwoAMessageAndNoFiles) {
         {"plane on a face", "", "cube.obj --plane 1 0 0 0.5 --pos a.obj --neg b.obj", "all 12 triangles lie on its positive side"},
         {"unwritable output", "", "cube.obj --plane 1 0 0 0 --pos a.obj --neg no/such/folder/b.obj", "no/such/folder/b.obj"},
         {"one file for both pieces", "", "cube.obj --plane 1 0 0 0 --pos a.obj --neg a.obj", "both name a.obj"},
+        {"one file under two names", "", "cube.obj --plane 1 0 0 0 --pos a.obj --neg ./a.obj", "both name a.obj"},
+        // The second output cannot be replaced: the first must not have been written either.
+        {"an output that is a folder", "", "cube.obj --plane 1 0 0 0 --pos a.obj --neg folder", "folder is a folder"},
+        {"a normal too large to normalise", "", "cube.obj --plane 1e300 1e300 0 0 --pos a.obj", "the plane is degenerate"},
+        {"zero scale", "", "cube.obj --plane 1 0 0 0 --scale 0 --pos a.obj", "--scale must be"},
+        {"infinite position", "", "cube.obj --plane 1 0 0 0 --at 0 inf 0 --pos a.obj", "--at and --euler"},
     };
+    fs::create_directory(dir / "folder");
     for (const Case& c : cases) {
         write("bad.obj", c.obj);
         const ToolRun r = run(c.args);
         EXPECT_EQ(r.code, 2) << c.name;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_EQ(written(), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(written(), std::vector<std::string>{"folder"}) << c.name;
+        EXPECT_TRUE(fs::is_empty(dir / "folder")) << c.name;
+    }
+}
+
+TEST_F(Meshcut, WritesThePiecesWithTheModeTheUmaskGives) {
+    const ToolRun r = run("cube.obj --plane 1 0 0 0 --pos a.obj --neg b.obj; umask 077; '" +
+                          (fs::path(CLEAVE_BINARY_DIR) / "meshcut").string() + "' cube.obj --plane 1 0 0 0 --pos c.obj");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto mode = [&](const char* name) { return fs::status(dir / name).permissions() & fs::perms::all; };
+    // The test runner's own umask decides the first two; 077 the third.
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(mode("a.obj")), static_cast<mode_t>(0666 & ~mask));
+    EXPECT_EQ(mode("b.obj"), mode("a.obj"));
+    EXPECT_EQ(mode("c.obj"), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(Meshcut, CutsAPosedObjectByAWorldPlaneAndWritesItsLocalPieces) {
+    // The game's cube: at depth 55, a quarter unit, turned. The world plane z = 55 passes its centre.
+    const ToolRun r = run("cube.obj --plane 0 0 1 -55 --at 1 2 55 --euler 0 0 45 --scale 0.25 --pos a.obj --neg b.obj --repeat 5");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "plane=0.00000,0.00000,1.00000,-55.00000 pos_tris=12 neg_tris=12");
+    EXPECT_NE(r.out.find("\ncut_us min="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" median="), std::string::npos) << r.out;
+    for (const char* name : {"a.obj", "b.obj"}) {
+        const MeshArrays piece = readPiece(name);
+        EXPECT_EQ(closednessProblem(piece), "") << name;
+        EXPECT_NEAR(signedVolume(piece), 0.5, 1e-5) << name;   // in the cube's own units
     }
 }
 
