@@ -12,7 +12,7 @@ float clampOffset(float seconds) {
     return std::clamp(seconds, -kPlayerOffsetRangeSeconds, kPlayerOffsetRangeSeconds);
 }
 
-}  // namespace
+}   // namespace
 
 float playerOffsetSeconds(const PrefsStore* store) {
     return store ? clampOffset(store->getFloat(kPlayerOffsetKey, 0)) : 0.0f;

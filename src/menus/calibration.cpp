@@ -26,7 +26,7 @@ std::string millis(float seconds) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 float Calibration::offsetOf(std::vector<float> offsets) {
     if (offsets.empty()) return 0;

@@ -16,13 +16,13 @@ class Calibration : public Component {
 public:
     static constexpr int kTaps = 16;
     static constexpr float kClickIntervalSeconds = 0.6f;   // 100 beats a minute
-    static constexpr float kStartDelaySeconds = 1.0f;      // the click track starts this long after the scene
+    static constexpr float kStartDelaySeconds = 1.0f;   // the click track starts this long after the scene
     static constexpr float kOutlierSeconds = 0.15f;
 
-    AudioClipPtr clickTrack;    // the clicks: one every kClickIntervalSeconds from the clip's start
-    Ref<AudioSource> source;    // plays the click track
-    Ref<Text> prompt;           // "Tap on the clicks" / the taps so far / the result
-    Ref<Object> pulse;          // shown for a moment on every click
+    AudioClipPtr clickTrack;   // the clicks: one every kClickIntervalSeconds from the clip's start
+    Ref<AudioSource> source;   // plays the click track
+    Ref<Text> prompt;   // "Tap on the clicks" / the taps so far / the result
+    Ref<Object> pulse;   // shown for a moment on every click
 
     // The offset (seconds, positive = late) of a set of taps: the median, outliers left out, clamped.
     static float offsetOf(std::vector<float> offsets);

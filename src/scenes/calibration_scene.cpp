@@ -28,12 +28,13 @@ std::shared_ptr<Picture> pulseRing() {
         for (int x = 0; x < kSize; ++x) {
             const float d = std::hypot(static_cast<float>(x) - 63.5f, static_cast<float>(y) - 63.5f);
             const float a = std::max(0.0f, 1.0f - std::abs(d - 52) / 10) + (d < 44 ? 0.25f : 0.0f);
-            p->setPixel(x, y, Color32{kAccent.r, kAccent.g, kAccent.b, static_cast<std::uint8_t>(255 * std::min(1.0f, a))});
+            p->setPixel(x, y,
+                        Color32{kAccent.r, kAccent.g, kAccent.b, static_cast<std::uint8_t>(255 * std::min(1.0f, a))});
         }
     return p;
 }
 
-}  // namespace
+}   // namespace
 
 void buildCalibrationScene(Scene& scene) {
     FittedCanvas canvas = buildFittedCanvas(scene);
@@ -44,18 +45,18 @@ void buildCalibrationScene(Scene& scene) {
     uiText(scene, ui, "CalibrationHint", at(Vector2(0.5f, 1), Vector2(0, -330), Vector2(1000, 160)),
            "Lift your finger on each click, 16 times.\nThe songs then follow your timing.", kBodyFontSize,
            kTextSecondary);
-    Object& pulse = uiImage(scene, ui, "CalibrationPulse", at(Vector2(0.5f, 0.55f), Vector2(0, 0), Vector2(420, 420)),
-                            pulseRing());
+    Object& pulse =
+        uiImage(scene, ui, "CalibrationPulse", at(Vector2(0.5f, 0.55f), Vector2(0, 0), Vector2(420, 420)), pulseRing());
     pulse.setActive(false);
-    Object& prompt = uiText(scene, ui, "CalibrationPrompt", at(Vector2(0.5f, 0.55f), Vector2(0, -330),
-                                                               Vector2(1000, 100)),
-                            "Tap anywhere on the clicks", kHeadingFontSize, kTextPrimary);
+    Object& prompt =
+        uiText(scene, ui, "CalibrationPrompt", at(Vector2(0.5f, 0.55f), Vector2(0, -330), Vector2(1000, 100)),
+               "Tap anywhere on the clicks", kHeadingFontSize, kTextPrimary);
 
     Object& holder = scene.createObject("Calibration");
     AudioSource& source = holder.add<AudioSource>();
     Calibration& calibration = holder.add<Calibration>();
-    calibration.clickTrack = Calibration::makeClickTrack(
-        Calibration::kClickIntervalSeconds * static_cast<float>(Calibration::kTaps * 3));
+    calibration.clickTrack =
+        Calibration::makeClickTrack(Calibration::kClickIntervalSeconds * static_cast<float>(Calibration::kTaps * 3));
     calibration.source = Ref<AudioSource>(&source);
     calibration.prompt = Ref<Text>(prompt.get<Text>());
     calibration.pulse = pulse.ref();
