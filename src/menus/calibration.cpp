@@ -40,7 +40,7 @@ AudioClipPtr Calibration::makeClickTrack(float seconds) {
     std::vector<float> samples(static_cast<std::size_t>(seconds * rate), 0.0f);
     const auto clickFrames = static_cast<std::size_t>(0.03 * rate);
     for (int k = 0;; ++k) {
-        const auto from = static_cast<std::size_t>(std::lround(k * kClickIntervalSeconds * rate));
+        const auto from = static_cast<std::size_t>(std::lround(static_cast<double>(k) * kClickIntervalSeconds * rate));
         if (from >= samples.size()) break;
         const double hz = k % 4 == 0 ? 1760.0 : 1320.0;   // the bar's first click a little higher
         for (std::size_t i = 0; i < clickFrames && from + i < samples.size(); ++i) {
