@@ -26,6 +26,7 @@
 #include "platform/ui/image.h"
 #include "scenes/advertisement_utility_prefab.h"
 #include "scenes/art/song_art.h"
+#include "scenes/calibration_scene.h"
 #include "scenes/art/ui_style.h"
 #include "scenes/difficulty_marker.h"
 #include "scenes/fitted_canvas.h"
@@ -109,6 +110,10 @@ void buildTitleScene(Scene& scene) {
     Object& tutorialButton = secondaryButton(scene, ui, "TutorialButton",
                                              at(Vector2(0.5f, 0.25f), Vector2(0, 0), kSmallButtonSize), "HOW TO PLAY");
     bindClick(buttonOf(tutorialButton), tutorialButton.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
+
+    Object& calibrateButton = secondaryButton(scene, ui, "CalibrateButton",
+                                              at(Vector2(0.5f, 0.18f), Vector2(0, 0), kSmallButtonSize), "CALIBRATE");
+    buttonOf(calibrateButton).addHandler([] { Engine::current()->loadScene(kCalibrationScene); });
 
     scene.createObject("FirstStart").add<FirstStart>();
 }
@@ -307,4 +312,5 @@ void registerMenuScenes(Engine& engine) {
     engine.registerScene(std::string(SceneNames::LevelSelect), buildLevelSelectScene);
     engine.registerScene(std::string(SceneNames::Tutorial), buildTutorialScene);
     engine.registerScene(std::string(SceneNames::Result), buildResultScene);
+    engine.registerScene(kCalibrationScene, buildCalibrationScene);
 }

@@ -4,6 +4,7 @@
 
 #include "judgement/bgm.h"
 #include "judgement/clear_bar.h"
+#include "judgement/player_offset.h"
 #include "judgement/score_counter.h"
 #include "menus/read_scene.h"
 #include "platform/audio/audio_source.h"
@@ -126,7 +127,8 @@ void buildSongScene(Scene& scene, const SongScene& song) {
     music.add<AudioSource>();
     BGM& bgm = music.add<BGM>();
     bgm.sound = AudioClip::load(std::string(song.music));
-    bgm.timeOut = song.musicDelay;
+    // The player's calibrated offset moves the music against the chart: a late player hears it earlier.
+    bgm.timeOut = song.musicDelay - playerOffsetSeconds(engine.prefs());
 
     addRunner(scene.createObject("ChartRunner"), song);
     buildPauseUi(scene, canvas.safeArea, ui);

@@ -5,6 +5,7 @@
 #include "platform/input/pointer.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
+#include "slicing/blade_parking.h"
 
 namespace Swipe {
 
@@ -30,6 +31,13 @@ void placeBlade(Object* blade, Vector3 first, Vector3 second, float thickness) {
     t.setPosition(Vector3(pose.centre.x, pose.centre.y, kPlaneZ));
     t.setRotation(pose.rotation);
     t.setLocalScale(pose.scale);
+    // A new placement is a new blade: its second in play counts from now, not from an earlier swipe's
+    // placement that touched nothing.
+    auto restart = [](Object& o) {
+        if (BladeParking* parking = o.get<BladeParking>()) parking->restartTimer();
+    };
+    restart(*blade);
+    for (Object* child : t.children()) restart(*child);
 }
 
 void setCollider(Object* holder, bool on) {

@@ -22,7 +22,8 @@ struct BladePose {
 // The blade from `first` to `second`: centred between them, turned to the swipe, stretched to its length.
 BladePose bladeBetween(Vector3 first, Vector3 second, float thickness);
 
-// Moves the scene's blade there (on z = 55); nothing without a blade.
+// Moves the scene's blade there (on z = 55) and restarts its parking timer (on the blade or a child of
+// it); nothing without a blade.
 void placeBlade(Object* blade, Vector3 first, Vector3 second, float thickness);
 // Switches the box collider of `holder` on or off; nothing without one.
 void setCollider(Object* holder, bool on);

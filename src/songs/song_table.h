@@ -29,7 +29,7 @@ struct SongScene {
     ChartRunner runner;
     std::string_view chartFile;    // under the assets root, for ChartRunner::Csv
     float timeOut;                 // seconds per chart unit (one beat of the song)
-    std::string_view music;        // the clip under the assets root (WAV, or OGG if you drop one in)
+    std::string_view music;        // the scene's own clip under the assets root (WAV, or OGG if you drop one in)
     float musicDelay;              // BGM start delay in seconds
     SongSynthSettings synth;       // how tools/songsynth makes the clip at build time
 };
@@ -40,6 +40,10 @@ std::optional<SongScene> songScene(std::string_view scene);
 // A cube travels from its spawn depth 70 to the blade plane 55 in this many seconds: it moves from its
 // first fixed step on at 5.05 units a second, 0.101 a step, and crosses z = 55 after 148.5 steps.
 inline constexpr float kCubeTravelSeconds = 148.5f * 0.02f;
+// The music's accents, and the pulse of a cube's ring, come this long before the cube's centre reaches
+// the blade plane: a swipe released on the accent has the blade waiting for the cube, and one released
+// up to 0.16 s late still cuts it (docs/timing.md has the measured window).
+inline constexpr float kAccentLeadSeconds = 0.12f;
 // The last cube's arrival plus this margin is the least length of a song's clip: the stage ends after
 // every cube is resolved.
 inline constexpr float kMusicTailSeconds = 4.0f;

@@ -242,3 +242,32 @@ TEST(Swipe, ATapGivesABladeOfLengthZeroAtTheTapPoint) {
     EXPECT_EQ(pose.scale, Vector3(0, 0.05f, 0.05f));
     EXPECT_EQ(pose.centre, Vector3(1, 2, 55));
 }
+
+// An empty swipe and then a good one 0.8 s later: the second blade gets its own full second, counted
+// from its own placement, not the rest of the first one's.
+TEST(Swipe, EachPlacementGivesTheBladeAFullSecondInPlay) {
+    CutScene c;
+    c.t.scene("S", [&](Scene& s) { c.blade = buildBladeScene(s); });
+    c.t.start("S");
+    BladeParking* parking = c.blade.touch->get<BladeParking>();
+    ASSERT_NE(parking, nullptr);
+    Pointer& p = pointerOf(c.t.engine);
+    auto swipe = [&](float y) {
+        p.queuePress(screenOf(Vector3(-0.3f, y, 55)));
+        c.t.frames(1);
+        p.queueMove(screenOf(Vector3(0.3f, y, 55)));
+        c.t.frames(1);
+        p.queueRelease(screenOf(Vector3(0.3f, y, 55)));
+        c.t.frames(1);
+    };
+    auto inPlay = [&] { return c.blade.root->transform().position().x < BladeParking::kInPlayBelowX; };
+    swipe(0);
+    c.t.frames(40);   // 0.8 s at 50 frames a second
+    ASSERT_TRUE(inPlay());
+    swipe(0.1f);
+    EXPECT_LT(parking->DeleteTime, 0.05f);
+    c.t.frames(42);   // 0.86 s after the second placement: 1.7 s after the first
+    EXPECT_TRUE(inPlay());
+    c.t.frames(10);   // past its own second
+    EXPECT_FALSE(inPlay());
+}

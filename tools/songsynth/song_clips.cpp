@@ -112,7 +112,7 @@ ClipPlans planClips(std::span<const SongScene> scenes, const std::filesystem::pa
                                    " share " + it->music + " but not its synth settings");
         it->scenes.emplace_back(scene.scene);
         for (const Arrival& arrival : a.arrivals) {
-            it->tune.accents.push_back(arrival.sceneSeconds - scene.musicDelay);
+            it->tune.accents.push_back(arrival.sceneSeconds - scene.musicDelay - kAccentLeadSeconds);
             clipLags[index].push_back(arrival.sceneSeconds - (arrival.dueSeconds + kCubeTravelSeconds));
         }
         // The stage ends when the scene's clock passes the clip's length.
@@ -136,7 +136,7 @@ ClipPlans planClips(std::span<const SongScene> scenes, const std::filesystem::pa
         int lags = 0;
         for (const double l : clipLags[i])
             if (l >= 0 && l < 2 * Engine::kFixedStep) lag += l, ++lags;
-        const double zero = kCubeTravelSeconds - first.musicDelay + (lags ? lag / lags : 0.0);
+        const double zero = kCubeTravelSeconds - kAccentLeadSeconds - first.musicDelay + (lags ? lag / lags : 0.0);
         const double beat = 60.0 / tune.bpm;
         const double lastBeat = std::round((tune.accents.back() - zero) / beat);
         tune.gridOffsetSeconds = zero + lastBeat * beat;   // a downbeat: the final chord's

@@ -5,7 +5,8 @@
 // Timing, as the game runs it: a runner adds 0.02 s (one fixed step) to its clock each step and fires
 // an entry (or CSV row) k in the first step at which the clock has reached timeOut × k; the cube then
 // reaches the blade plane kCubeTravelSeconds later. The music starts musicDelay seconds after the
-// scene, so in the clip's own time an arrival lies musicDelay earlier.
+// scene, so in the clip's own time an arrival lies musicDelay earlier; its accent comes
+// kAccentLeadSeconds before it, where a swipe released on the beat has the blade waiting.
 #pragma once
 #include <filesystem>
 #include <span>
@@ -48,7 +49,8 @@ struct ClipPlans {
     std::vector<std::string> errors;     // the table itself is inconsistent
 };
 
-// The accents of a clip are the union of its scenes' arrivals, in clip time; its length covers the
+// The accents of a clip are its scene's arrivals (each scene has its own clip), less the accent lead, in
+// clip time; its length covers the
 // last arrival of every scene plus kMusicTailSeconds of scene time; its beat 0 is a downbeat laid where
 // the arrivals fall (they lag the exact beat by under a step), on the beat of the final arrival, where
 // the groove stops and the last chord rings out.

@@ -10,6 +10,10 @@ namespace songsynth {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Section levels of the band (the intro -6 dB, a build -4.4 dB, the outro -3 dB against a drop) and
+// the output's ceiling, -1 dBFS.
+constexpr double kIntroGain = 0.5, kBuildGain = 0.6, kOutroGain = 0.7;
+constexpr double kCeiling = 0.891;
 
 double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
@@ -202,18 +206,37 @@ std::vector<float> renderSong(const SongSpec& s) {
             }
         }
     }
-    // The notes that matter: a bright pluck an octave up on every cube's arrival, on the bar's chord tones.
+    // Sections: the band swells and falls back in blocks of eight bars from the first cube on (a
+    // build, then a drop), sits low in the intro and a little under full in the outro.
+    auto sectionGain = [&](double t) {
+        if (accentBars.empty()) return 1.0;
+        const long barIndex = barOf(t);
+        if (barIndex < accentBars.front()) return kIntroGain;
+        if (ending && t >= s.endSeconds - beat / 2) return kOutroGain;
+        return floorMod(floorDiv(barIndex - accentBars.front(), 8), 2) == 0 ? kBuildGain : 1.0;
+    };
+    const std::size_t ramp = static_cast<std::size_t>(beat / 2 * kSampleRate);
+    std::vector<float> gain(frames);
+    double g = sectionGain(0);
+    for (std::size_t i = 0; i < frames; ++i) {   // a half-beat glide into each section's level
+        g += (sectionGain(static_cast<double>(i) / kSampleRate) - g) / static_cast<double>(std::max<std::size_t>(1, ramp));
+        gain[i] = static_cast<float>(g);
+    }
+    for (std::size_t i = 0; i < frames; ++i) mix.l[i] *= gain[i], mix.r[i] *= gain[i];
+    // The notes that matter: a bright pluck an octave up on every cube's accent, on the bar's chord
+    // tones, always above the band whatever the section.
     for (std::size_t i = 0; i < s.accents.size(); ++i) {
         const double t = s.accents[i];
         if (t < 0 || t >= s.lengthSeconds) continue;
         const int note = degreeNote(s, degreeOfBar(barOf(t)) + 2 * static_cast<int>(i % 3)) + 24;
-        playVoice(mix, t, Voice{midiHz(note), 0.12, 0.16, 0.002, 0.09, 0.25, 0.12, 0.6, 5, 0.15, 0.5});
+        const double level = std::sqrt(gain[std::min(frames - 1, static_cast<std::size_t>(t * kSampleRate))]);
+        playVoice(mix, t, Voice{midiHz(note), 0.12, 0.16 * level, 0.002, 0.09, 0.25, 0.12, 0.6, 5, 0.15, 0.5});
     }
-    // Gentle limiter and a fade at the end.
+    // Gentle limiter under the ceiling, and a fade at the end.
     std::vector<float> out(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
-        const double fade = std::clamp((s.lengthSeconds - t) / 1.5, 0.0, 1.0);
+        const double fade = std::clamp((s.lengthSeconds - t) / 1.5, 0.0, 1.0) * kCeiling;
         out[2 * i] = static_cast<float>(std::tanh(mix.l[i] * 1.1) * fade);
         out[2 * i + 1] = static_cast<float>(std::tanh(mix.r[i] * 1.1) * fade);
     }

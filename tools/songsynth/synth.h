@@ -21,10 +21,13 @@ struct SongSpec {
     int style = 0;                    // 0 straight, 1 half-time, 2 four-on-the-floor
 };
 
-constexpr int kSampleRate = 48000;
+// 32 kHz keeps the clips small (the game resamples on load) and the build's music step quick.
+constexpr int kSampleRate = 32000;
 
 // Interleaved stereo floats at kSampleRate. With accents, the arrangement follows them: drums and bass
-// build in before the first, a bar without any drops to pad and hats, and every one gets a bright pluck.
+// build in before the first, a bar without any drops to pad and hats, and every one gets a bright pluck;
+// the band's level changes by section (intro, builds and drops in blocks of eight bars, outro), and
+// peaks stay under -1 dBFS.
 std::vector<float> renderSong(const SongSpec& tune);
 
 enum class Effect { Cut, Miss };

@@ -135,7 +135,7 @@ ScriptParse InputScript::load(const std::filesystem::path& file) {
 }
 
 void InputScript::fire(double clockSeconds, const Scene& scene, Pointer& pointer) {
-    while (next_ < actions_.size() && actions_[next_].seconds <= clockSeconds) {
+    while (next_ < actions_.size() && actions_[next_].seconds <= clockSeconds + kTraceRoundingSeconds) {
         const ScriptAction& a = actions_[next_++];
         switch (a.kind) {
             case ScriptAction::Click: click(a, scene, pointer); break;

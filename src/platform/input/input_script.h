@@ -3,8 +3,9 @@
 //                            it), release in the next frame
 //   1.0 press 540 960        also move X Y, release X Y: pixels, origin bottom left
 // '#' starts a comment (at a line's start or after a space); blank lines are skipped. Times are seconds
-// of the run's clock: an action fires in the first frame whose clock has reached it, in file order
-// among actions of one time.
+// of the run's clock: an action fires in the first frame whose clock has reached it (less the half
+// millisecond the trace rounds its times by, so a script made of a run's `pointer` lines acts in the
+// very frames of that run), in file order among actions of one time.
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -31,6 +32,9 @@ struct ScriptParse;
 
 class InputScript {
 public:
+    // A trace time has 3 decimals: an action this much before a frame's clock is that frame's.
+    static constexpr double kTraceRoundingSeconds = 0.00051;
+
     // `source` names the script in messages. A line that cannot be read makes the whole script
     // fail with a message naming the source, the line number and what to write instead.
     static ScriptParse parse(std::string_view text, const std::string& source);

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
+#include "platform/log/trace.h"
 
 const Pointer& Pointer::primary() {
     static const Pointer idle;
@@ -35,6 +36,9 @@ void Pointer::beginFrame() {
 }
 
 void Pointer::apply(const Event& e) {
+    // Traced as queued, so a script made of these lines queues the same events in the same frames.
+    static constexpr const char* kActions[] = {"press", "move", "release"};
+    Trace::event("pointer").kv("action", kActions[e.kind]).coord("x", e.at.x).coord("y", e.at.y);
     position_ = e.at;
     switch (e.kind) {
         case Event::Move: break;

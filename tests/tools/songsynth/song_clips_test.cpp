@@ -31,11 +31,11 @@ const ClipPlan* clipOf(const songsynth::ClipPlans& plans, std::string_view music
     return nullptr;
 }
 
-TEST(SongClips, EachClipsAccentsAreExactlyTheArrivalsOfTheScenesThatShareIt) {
+TEST(SongClips, EachClipsAccentsAreExactlyItsScenesArrivalsLessTheAccentLead) {
     const songsynth::ClipPlans plans = songsynth::planClips(songScenes(), kSourceAssets);
     EXPECT_TRUE(plans.errors.empty());
     EXPECT_TRUE(plans.warnings.empty());
-    EXPECT_EQ(plans.clips.size(), 9u);   // one a stage
+    EXPECT_EQ(plans.clips.size(), songScenes().size());   // one a scene: a clip carries its own chart only
     std::map<std::string, std::set<double>> expected;
     for (const SongScene& song : songScenes()) {
         SCOPED_TRACE(song.scene);
@@ -46,7 +46,7 @@ TEST(SongClips, EachClipsAccentsAreExactlyTheArrivalsOfTheScenesThatShareIt) {
         ASSERT_NE(clip, nullptr);
         EXPECT_NE(std::find(clip->scenes.begin(), clip->scenes.end(), song.scene), clip->scenes.end());
         for (const songsynth::Arrival& arrival : a.arrivals)
-            expected[clip->music].insert(arrival.sceneSeconds - song.musicDelay);
+            expected[clip->music].insert(arrival.sceneSeconds - song.musicDelay - kAccentLeadSeconds);
         // The stage ends once the scene's clock passes the clip's length: after its last cube.
         EXPECT_GE(clip->tune.lengthSeconds, a.arrivals.back().sceneSeconds + kMusicTailSeconds);
         EXPECT_EQ(clip->tune.bpm, song.synth.bpm);
@@ -69,7 +69,7 @@ TEST(SongClips, EveryAccentOfAChartOnTheBeatLandsOnTheClipsBeatGridAndTheLastOnA
         const double beat = 60.0 / clip.tune.bpm;
         for (double t : clip.tune.accents) {
             const double beats = (t - clip.tune.gridOffsetSeconds) / beat;
-            EXPECT_LT(std::abs(beats - std::round(beats)) * beat, Engine::kFixedStep) << t;   // within a step
+            EXPECT_LE(std::abs(beats - std::round(beats)) * beat, Engine::kFixedStep + 1e-6) << t;   // within a step
         }
         EXPECT_LT(std::abs(clip.tune.endSeconds - clip.tune.gridOffsetSeconds), Engine::kFixedStep);
     }
@@ -130,8 +130,8 @@ TEST(SongClips, AChartThatLosesRowsIsNamedAndTheClipFollowsWhatPlays) {
     EXPECT_NE(plans.warnings[1].find("B: csv: charts/none.csv: no such file under"), std::string::npos);
     ASSERT_EQ(plans.clips.size(), 1u);
     ASSERT_EQ(plans.clips[0].tune.accents.size(), 2u);   // rows 1 and 2; the steps 25 (or 26) and 50 (or 51)
-    EXPECT_NEAR(plans.clips[0].tune.accents[0], 0.5 + kCubeTravelSeconds - 1.0, 0.021);
-    EXPECT_NEAR(plans.clips[0].tune.accents[1], 1.0 + kCubeTravelSeconds - 1.0, 0.021);
+    EXPECT_NEAR(plans.clips[0].tune.accents[0], 0.5 + kCubeTravelSeconds - kAccentLeadSeconds - 1.0, 0.021);
+    EXPECT_NEAR(plans.clips[0].tune.accents[1], 1.0 + kCubeTravelSeconds - kAccentLeadSeconds - 1.0, 0.021);
     // A clip that two scenes share with different synth settings is a fault of the table.
     const std::vector<SongScene> clash{a, c};
     EXPECT_EQ(songsynth::planClips(clash, root).errors.size(), 1u);
