@@ -11,6 +11,7 @@
 #include <random>
 
 #include "judgement/player_offset.h"
+#include "platform/app/backend.h"
 #include "platform/store/prefs_store.h"
 #include "scenes/game.h"
 #include "support/headless.h"
@@ -22,7 +23,7 @@ namespace {
 int run(const std::vector<std::string>& args) {
     std::vector<const char*> argv{"cleave"};
     for (const auto& a : args) argv.push_back(a.c_str());
-    return runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame());
+    return runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
 }
 
 }   // namespace
