@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <regex>
 
+#include "platform/app/number_option.h"
+
 namespace {
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -25,10 +27,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     double seconds = -1;
     app.add_flag("--headless", o.headless, "no window, no audio device; simulated clock");
     app.add_option("--frame-rate", o.frameRate, "headless frame rate in Hz (default 60)")
-        ->check(CLI::Range(1.0, 10000.0));
+        ->check(CLI::Validator(numberOption({1, true, 10000}), "1 to 10000"));
     app.add_option("--scene", o.scene, "first scene (default: the title scene)");
     app.add_option("--seconds", seconds, "stop after S seconds (simulated in headless mode)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(numberOption({0}), "0 or more"));
     app.add_option("--until-scene", o.untilScene, "stop at the end of the first frame of scene NAME");
     app.add_flag("--autoplay", o.autoplay, "a built-in player swipes through every cube");
     app.add_option("--script", o.script, "scripted input, one 'SECONDS ACTION ARGS' a line")
@@ -38,7 +40,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--log", o.logFile, "debug log file (default: standard error)");
     app.add_flag("--trace", o.trace, "one machine-readable line per event on standard output");
     app.add_option("--screenshot", o.screenshot, "write a PNG of the frame at --shot-at seconds");
-    app.add_option("--shot-at", o.shotAt, "when to take the screenshot, in seconds")->check(CLI::NonNegativeNumber);
+    app.add_option("--shot-at", o.shotAt, "when to take the screenshot, in seconds")
+        ->check(CLI::Validator(numberOption({0}), "0 or more"));
     app.add_option("--ads", o.ads, "advertising network: finish (default), skip, fail, error, never")
         ->check(CLI::IsMember({"finish", "skip", "fail", "error", "never"}));
     app.add_flag("--no-analytics", o.noAnalytics, "the analytics service answers AnalyticsDisabled");

@@ -74,25 +74,35 @@ TEST(Runner, UntilSceneStopsAtTheEndOfThatScenesFirstFrame) {
     EXPECT_EQ(cap.events("end")[0], "trace t=0.033 frame=1 step=1 scene=Other ev=end");
 }
 
-TEST(Runner, BadOptionsExitWithStatusTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--no-such-option"},
-        {"--headless", "--frame-rate", "fast"},
-        {"--headless", "--frame-rate", "0"},
-        {"--headless", "--seconds", "-1"},
-        {"--headless", "--size", "1080by1920"},
-        {"--headless", "--ads", "sometimes"},
-        {"--headless", "--scene", "NoSuchScene"},
-        {"--headless", "--until-scene", "NoSuchScene"},
-        {"--headless", "--script", "/no/such/script.txt"},
+TEST(Runner, BadOptionsExitWithStatusTwoAndAMessageNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;   // in what the run prints; "" for any message
     };
-    for (const auto& args : cases) {
+    const std::vector<Case> cases = {
+        {{"--no-such-option"}, ""},
+        {{"--headless", "--frame-rate", "fast"}, ""},
+        {{"--headless", "--frame-rate", "0"}, "--frame-rate: 0 must be between 1 and 10000"},
+        {{"--headless", "--frame-rate", "nan", "--seconds", "1"}, "--frame-rate: nan is not a number"},
+        {{"--headless", "--seconds", "-1"}, "--seconds: -1 must be 0 or more\n"},
+        {{"--headless", "--seconds", "nan"}, "--seconds: nan is not a number"},
+        {{"--headless", "--seconds", "-nan"}, "--seconds: -nan is not a number"},
+        {{"--headless", "--seconds", "inf"}, "--seconds: inf is not a finite number"},
+        {{"--headless", "--shot-at", "NaN", "--seconds", "1"}, "--shot-at: NaN is not a number"},
+        {{"--headless", "--size", "1080by1920"}, ""},
+        {{"--headless", "--ads", "sometimes"}, ""},
+        {{"--headless", "--scene", "NoSuchScene"}, ""},
+        {{"--headless", "--until-scene", "NoSuchScene"}, ""},
+        {{"--headless", "--script", "/no/such/script.txt"}, ""},
+    };
+    for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
-        const int status = run(args, testGame());
+        const int status = run(c.args, testGame());
         const std::string err = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
-        EXPECT_EQ(status, 2) << args.back();
-        EXPECT_FALSE(err.empty()) << args.back();
+        EXPECT_EQ(status, 2) << c.args.back();
+        EXPECT_FALSE(err.empty()) << c.args.back();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
 }
 
