@@ -333,7 +333,10 @@ void damagedPages(const fs::path& file) {
     writeBytes(file, bytes);
 }
 
-void folderInItsPlace(const fs::path& file) { fs::create_directory(file); }
+void anotherProgramsDatabase(const fs::path& file) {
+    RawDb raw(file);
+    raw.exec("CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES ('someone', '123')");
+}
 
 TEST_F(PrefsStoreTest, AFileThatIsNotAUsableStoreIsMovedAsideAndTheGameStartsEmpty) {
     const UnusableFileCase cases[] = {
@@ -341,7 +344,8 @@ TEST_F(PrefsStoreTest, AFileThatIsNotAUsableStoreIsMovedAsideAndTheGameStartsEmp
         {"a foreign prefs table", "(name TEXT, score INTEGER)", foreignPrefsTable},
         {"a view named prefs", "view", viewNamedPrefs},
         {"damaged pages", "damaged: Page ", damagedPages},
-        {"a folder in its place", "unable to open", folderInItsPlace},
+        {"another program's database", "it is another program's database, with the tables (contacts) and no prefs "
+                                       "table", anotherProgramsDatabase},
     };
     int n = 0;
     for (const auto& c : cases) {
