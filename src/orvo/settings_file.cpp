@@ -36,7 +36,7 @@ std::string placementProblem(const nlohmann::json& v) {
 }  // namespace
 
 SettingsFile::SettingsFile(const TextResources& resources, std::string relativePath) : path_(std::move(relativePath)) {
-    const TextLoad load = resources.load(path_);
+    const TextLoad load = resources.load(path_, TextResources::kMaxSettingsBytes);
     if (!load.ok()) {
         Log::line("settings: " + path_ + " cannot be read (" + toString(load.status) + ": " + load.message +
                   "); every setting in it keeps its default");
