@@ -16,6 +16,7 @@ public:
     virtual std::int64_t beginFrame(Engine& engine) = 0;   // ticks since the last frame; < 0: closed
     virtual void endFrame(Engine&) {}
     virtual void close(Engine&) {}
+    virtual bool screenshotWritten() const { return false; }   // --screenshot: the file was written
 };
 
 // No window and no audio device: every frame is one tick of a clock at the headless frame rate.

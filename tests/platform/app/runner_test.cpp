@@ -1,10 +1,16 @@
 // The command line and the headless runner, run in-process as the game's main runs them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/app/runner.h"
 #include "platform/store/prefs_store.h"
@@ -42,12 +48,19 @@ protected:
     }
 };
 
+// Writes a value and leaves it pending: only the run's clean end saves it.
+class UnsavedWriter : public Component {
+protected:
+    void onCreate() override { Engine::current()->prefs()->setInt("Unsaved", 7); }
+};
+
 GameDefinition testGame() {
     GameDefinition g;
     g.firstScene = "Title";
     g.registerScenes = [](Engine& e) {
         e.registerScene("Title", [](Scene& s) { s.createObject("Counter").add<RunCounter>(); });
         e.registerScene("Other", [](Scene&) {});
+        e.registerScene("Unsaved", [](Scene& s) { s.createObject("Writer").add<UnsavedWriter>(); });
     };
     return g;
 }
@@ -155,4 +168,42 @@ TEST(Trace, CoordinatesHaveFiveDecimalsAndNoNegativeZero) {
     EXPECT_EQ(Trace::shortFloat(0.25f), "0.25");
     EXPECT_EQ(Trace::shortFloat(0.1f), "0.1");
     EXPECT_EQ(Trace::percentEncode("a b%c\n"), "a%20b%25c%0A");
+}
+
+TEST(Runner, SigintOrSigtermEndsARunWithoutTimeLimitWithinASecondAndSavesWhatIsPending) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const fs::path dir = freshDir("signal");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(run({"--headless", "--scene", "Unsaved", "--data-dir", dir.string()}, testGame()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        pid_t done = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "signal " << signal << " did not end the run within a second";
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_EQ(PrefsStore::open(dir / "prefs.sqlite3")->getInt("Unsaved", 0), 7) << signal;
+    }
+}
+
+TEST(Runner, AScreenshotThatWasNotWrittenEndsTheRunWithANonZeroStatusAndSaysWhy) {
+    const fs::path dir = freshDir("noshot");
+    Capture cap;
+    EXPECT_EQ(run({"--headless", "--screenshot", (dir / "shot.png").string(), "--shot-at", "5", "--seconds", "1",
+                   "--data-dir", dir.string()},
+                  testGame()),
+              1);
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    int why = 0;
+    for (const auto& l : cap.log())
+        if (l.find((dir / "shot.png").string() + " is not written") != std::string::npos) ++why;
+    EXPECT_EQ(why, 1);
 }
