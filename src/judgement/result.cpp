@@ -93,7 +93,8 @@ bool Result::Save() {
         written = true;
     }
     // A failed commit keeps the values pending in the store (and says so once); they are written at
-    // the next save or at exit.
-    if (store) store->save();
-    return written;
+    // the next save or at exit. True only when this run's records are on disk: a store kept in
+    // memory "saves" without a file.
+    const bool committed = store && store->save() && store->persistent() && store->pendingCount() == 0;
+    return written && committed;
 }

@@ -36,7 +36,7 @@ std::string placementProblem(const nlohmann::json& v) {
 }  // namespace
 
 SettingsFile::SettingsFile(const TextResources& resources, std::string relativePath) : path_(std::move(relativePath)) {
-    const TextLoad load = resources.load(path_);
+    const TextLoad load = resources.load(path_, TextResources::kMaxSettingsBytes);
     if (!load.ok()) {
         Log::line("settings: " + path_ + " cannot be read (" + toString(load.status) + ": " + load.message +
                   "); every setting in it keeps its default");
@@ -44,7 +44,9 @@ SettingsFile::SettingsFile(const TextResources& resources, std::string relativeP
     }
     try {
         root_ = nlohmann::json::parse(stripUtf8Bom(load.text));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // parse_error for bad syntax, out_of_range for a number no double holds (1e400): both are
+        // faults of the file, and neither may end the game.
         Log::line("settings: " + path_ + " is not valid JSON (" + e.what() + "); every setting in it keeps its default");
         return;
     }

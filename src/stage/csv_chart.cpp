@@ -18,6 +18,35 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 enum class FieldProblem { None, Empty, NotNumber, OutOfRange };
 
+// For a well-formed decimal that std::from_chars found out of range: whether it is too large (as
+// against too small). Its order of magnitude is the place of its first non-zero digit plus its
+// exponent; a float's range ends near 1e38 on one side and 1e-45 on the other, so the sign decides.
+bool beyondFloatMaximum(std::string_view s) {
+    std::size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    long long order = 0;
+    bool seenDigit = false;
+    bool afterPoint = false;
+    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+        if (s[i] == '.') {
+            afterPoint = true;
+        } else if (!seenDigit && s[i] == '0') {
+            if (afterPoint) --order;
+        } else {
+            seenDigit = true;
+            if (!afterPoint) ++order;
+        }
+    }
+    long long exponent = 0;
+    if (i < s.size()) {
+        ++i;
+        const bool negative = i < s.size() && s[i] == '-';
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        for (; i < s.size(); ++i) exponent = std::min(exponent * 10 + (s[i] - '0'), 1'000'000'000LL);
+        if (negative) exponent = -exponent;
+    }
+    return order + exponent > 0;
+}
+
 // Checks the whole field against the number rule, then parses it. std::from_chars alone would also
 // take "inf", "nan" and a prefix of "1.5abc", and refuses the leading '+' that the format allows.
 FieldProblem parseField(std::string_view field, float& out) {
@@ -50,7 +79,15 @@ FieldProblem parseField(std::string_view field, float& out) {
     const char* to = s.data() + s.size();
     float value = 0;
     const auto r = std::from_chars(from, to, value, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) return FieldProblem::OutOfRange;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small for a float is not malformed: the nearest float is a zero of the field's sign.
+        // Too large has no float near it at all.
+        if (!beyondFloatMaximum(s)) {
+            out = s[0] == '-' ? -0.0f : 0.0f;
+            return FieldProblem::None;
+        }
+        return FieldProblem::OutOfRange;
+    }
     if (r.ec != std::errc() || r.ptr != to || !std::isfinite(value)) return FieldProblem::NotNumber;
     out = value;
     return FieldProblem::None;

@@ -181,6 +181,29 @@ TEST(Records, AFailedCommitLosesNoRecord) {
     EXPECT_EQ(stored(dir, "S1E").mc, 6);
 }
 
+TEST(Records, TheResultTraceSaysSavedOnlyWhenTheRunsRecordsReachedTheDisk) {
+    struct Case {
+        const char* what;
+        bool folderInPlaceOfTheFile;
+        std::optional<std::string> commitFailure;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"a store that commits", false, std::nullopt, "1"},
+        {"a failed commit", false, std::string("disk full"), "0"},
+        {"a store kept in memory", true, std::nullopt, "0"},
+    };
+    for (const Case& c : cases) {
+        const fs::path dir = freshDir("saved");
+        if (c.folderInPlaceOfTheFile) fs::create_directory(dir / "prefs.sqlite3");
+        Capture cap;
+        playSong(dir, repeat('H', 2), 20, "NewAge1", c.commitFailure);
+        const auto result = cap.events("result");
+        ASSERT_EQ(result.size(), 1u) << c.what;
+        EXPECT_EQ(traceValue(result[0], "saved"), c.saved) << c.what;
+    }
+}
+
 TEST(Records, AHitInTheLastFixedStepBeforeTheEndIsInTheClearState) {
     const fs::path dir = freshDir("laststep");
     // A 1.99 s clip ends in frame 128, whose one fixed step is step 100: the 14th hit of 20 lands there.

@@ -64,6 +64,8 @@ TEST(OrvoSettings, AMissingOrUnparsableFileLogsOneLineAndKeepsEveryDefault) {
         {"missing", {}, "cannot be read (missing"},
         {"not JSON", {{OrvoPlacementIDData::kFile, "{\"bannerPlacementID\": \"b\","}}, "is not valid JSON"},
         {"not an object", {{OrvoPlacementIDData::kFile, "[\"banner\"]"}}, "holds array, not an object"},
+        {"a number no double holds", {{OrvoPlacementIDData::kFile, "{\"bannerPlacementID\": 1e400}"}},
+         "is not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
         {"not text", {{OrvoPlacementIDData::kFile, std::string("{\"a\xff\": 1}")}}, "cannot be read (not text"},
     };
     for (const Case& c : cases) {

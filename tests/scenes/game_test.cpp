@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <stdlib.h>
+
 #include "platform/audio/audio_clip.h"
 #include "scenes/game.h"
 #include "songs/song_table.h"
@@ -90,4 +92,23 @@ TEST(GameFlow, ALockedStageStaysClosedUntilTheRewardedAdvertIsWatched) {
             if (traceValue(l, "name") == "RewardAds") rewardEvent = true;
         EXPECT_TRUE(rewardEvent) << c.ads;
     }
+}
+
+TEST(GameFlow, AFaultInTheAdvertSettingsIsLoggedOnceThoughTheNetworkAndTheServiceBothUseIt) {
+    char pattern[] = "/tmp/cleave-settings-once-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    fs::create_directories(dir / "assets" / "settings");
+    fs::copy_file(fs::path(CLEAVE_TEST_ASSETS) / "settings" / "orvo_app_setting_data.json",
+                  dir / "assets" / "settings" / "orvo_app_setting_data.json");
+    std::ofstream(dir / "assets" / "settings" / "orvo_placement_id_data.json") << "{\"bannerPlacementID\": 7}";
+    Capture cap;
+    EXPECT_EQ(run({"--headless", "--assets", (dir / "assets").string(), "--data-dir", (dir / "data").string(),
+                   "--seconds", "1"}),
+              0);
+    int settingsLines = 0;
+    for (const auto& l : cap.log())
+        if (l.rfind("settings: settings/orvo_placement_id_data.json", 0) == 0) ++settingsLines;
+    EXPECT_EQ(settingsLines, 1);
+    fs::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 // the chart tool share.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -42,13 +43,23 @@ TEST(CsvNumber, FollowsTheFormatsRuleAndNothingMore) {
         {"e5", std::nullopt},
         {"1e999", std::nullopt},    // beyond the float range
         {"-1e999", std::nullopt},
-        {"1e-999", std::nullopt},   // underflows to nothing
+        {"1e-999", 0.0f},           // too small for a float: the nearest float, zero
+        {"1e-50", 0.0f},
+        {"-1e-50", -0.0f},
+        {"0.00001e-45", 0.0f},
+        {"1e-40", 1e-40f},          // a subnormal
+        {"100000e-50", 1e-45f},     // the smallest subnormal, not a zero
+        {"0.001e41", 1e38f},        // large digits, small exponent: in range
+        {"0.0001e999", std::nullopt},
         {"\xC2\xA0" "1", std::nullopt},   // a no-break space is not a blank
     };
     for (const NumberCase& c : cases) {
         const std::optional<float> v = parseCsvNumber(c.text);
         ASSERT_EQ(v.has_value(), c.value.has_value()) << '"' << c.text << '"';
-        if (v) { EXPECT_EQ(*v, *c.value) << c.text; }
+        if (v) {
+            EXPECT_EQ(*v, *c.value) << c.text;
+            EXPECT_EQ(std::signbit(*v), std::signbit(*c.value)) << c.text;
+        }
     }
 }
 

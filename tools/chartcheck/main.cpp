@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "chart_report.h"
+#include "platform/app/number_option.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"chartcheck: checks chart files as the game reads them, and sums each one up", "chartcheck"};
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     float timeOut = 0.5f;
     app.add_option("files", files, "the chart files (FILE.csv …)")->required();
     app.add_option("--time-out", timeOut, "seconds per chart unit, for the densest second (the scene's TimeOut)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(numberOption({0, false}), "above 0"));
     app.footer(
         "Errors (on stderr, worded as the game's log lines): a file that cannot be read as text, a row that\n"
         "breaks the format (with its line), rows that can never play because their num is out of sequence\n"

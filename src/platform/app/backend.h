@@ -24,6 +24,7 @@ public:
     virtual std::int64_t beginFrame(Engine& engine) = 0;   // ticks since the last frame; < 0: closed
     virtual void endFrame(Engine&) {}
     virtual void close(Engine&) {}
+    virtual bool screenshotWritten() const { return false; }   // --screenshot: the file was written
 };
 
 // Makes the backend of one run; nullptr where it cannot be made here.

@@ -1,14 +1,29 @@
 #include "platform/app/cli_parser.h"
 
+#include "platform/app/number_option.h"
+
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
 
 namespace {
+
+// A bound as a person writes it: 1, 10000, 0.5.
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 void applyCheck(CLI::Option* option, const CliCheck& check) {
     switch (check.kind) {
         case CliCheck::Kind::Any: break;
-        case CliCheck::Kind::Range: option->check(CLI::Range(check.min, check.max)); break;
-        case CliCheck::Kind::NonNegative: option->check(CLI::NonNegativeNumber); break;
+        // CLI11's own range checks let NaN through and word an open range with a 309-digit bound.
+        case CliCheck::Kind::Range:
+            option->check(CLI::Validator(numberOption({check.min, true, check.max}),
+                                         numberText(check.min) + " to " + numberText(check.max)));
+            break;
+        case CliCheck::Kind::NonNegative: option->check(CLI::Validator(numberOption({0}), "0 or more")); break;
         case CliCheck::Kind::ExistingFile: option->check(CLI::ExistingFile); break;
         case CliCheck::Kind::ExistingDirectory: option->check(CLI::ExistingDirectory); break;
         case CliCheck::Kind::OneOf: option->check(CLI::IsMember(check.choices)); break;

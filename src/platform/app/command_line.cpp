@@ -5,6 +5,7 @@
 
 #include "platform/app/cli_parser.h"
 
+
 namespace {
 
 // One side of --size: 1 to 99999 pixels, written without a sign or leading zeros.

@@ -1,7 +1,11 @@
 #include "platform/app/runner.h"
 
+#include <csignal>
 #include <cstdio>
+#include <string>
 #include <system_error>
+
+#include <signal.h>
 #include <unistd.h>
 
 #include "platform/app/command_line.h"
@@ -25,6 +29,39 @@ int runGame(int argc, const char* const* argv, const GameDefinition& game, const
     if (!parsed.options) return parsed.exitCode;
     return runGame(*parsed.options, game, backends);
 }
+
+namespace {
+
+// SIGINT and SIGTERM end the frame loop at the next frame, so the run ends as after --seconds:
+// the stores save what is pending and the backend closes. Installed before the backend opens, so
+// SDL keeps to its own events and leaves the signals to us.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previousInt_);
+        sigaction(SIGTERM, &action, &previousTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
+};
+
+}  // namespace
 
 int runGame(const RunOptions& options, const GameDefinition& game, const Backends& backends) {
     if (!options.logFile.empty() && !Log::toFile(options.logFile)) {
@@ -80,6 +117,7 @@ int runGame(const RunOptions& options, const GameDefinition& game, const Backend
             return 2;
         }
         if (game.setup) game.setup(engine, effective);
+        const StopSignals signals;
         if (!backend->open(engine, effective)) return 1;
         engine.start(first);
 
@@ -92,9 +130,16 @@ int runGame(const RunOptions& options, const GameDefinition& game, const Backend
             if (!options.untilScene.empty() && engine.sceneName() == options.untilScene && engine.sceneFrames() >= 1)
                 break;
             if (engine.quitRequested()) break;
+            if (stopSignal != 0) {
+                Log::line(std::string("app: ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
+                          " received; the run ends and saves what is pending");
+                status = 128 + stopSignal;
+                break;
+            }
         }
         Trace::event("end");
         backend->close(engine);
+        if (!options.screenshot.empty() && !backend->screenshotWritten() && status == 0) status = 1;
     }
     Log::toStderr();
     return status;

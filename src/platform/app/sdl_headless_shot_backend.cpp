@@ -72,12 +72,16 @@ public:
         renderer_->setDrawing(false);
         shotTaken_ = true;
         const Picture shot = renderer_->readPixels();
-        if (const auto error = savePng(shot, options_.screenshot))
+        const auto error = savePng(shot, options_.screenshot);
+        shotWritten_ = !error;
+        if (error)
             Log::line("screenshot: cannot write " + options_.screenshot.string() + ": " + *error);
         else
             Log::line("screenshot: wrote " + options_.screenshot.string() + " (" + std::to_string(shot.width()) + " x " +
                       std::to_string(shot.height()) + ", t=" + seconds(engine.realTime()) + " s, offscreen)");
     }
+
+    bool screenshotWritten() const override { return shotWritten_; }
 
     void close(Engine& engine) override {
         if (renderer_ && !shotTaken_)
@@ -97,6 +101,7 @@ private:
     GlRenderTarget target_;
     GlRenderer* renderer_ = nullptr;
     bool shotTaken_ = false;
+    bool shotWritten_ = false;
 };
 
 }  // namespace

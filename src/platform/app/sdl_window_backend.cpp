@@ -100,7 +100,9 @@ public:
         if (!options_.screenshot.empty() && !shotTaken_ && engine.realTime() >= options_.shotAt) {
             shotTaken_ = true;
             const Picture shot = renderer_->readPixels();
-            if (const auto error = savePng(shot, options_.screenshot))
+            const auto error = savePng(shot, options_.screenshot);
+            shotWritten_ = !error;
+            if (error)
                 Log::line("screenshot: cannot write " + options_.screenshot.string() + ": " + *error);
             else
                 Log::line("screenshot: wrote " + options_.screenshot.string() + " (" + std::to_string(shot.width()) +
@@ -114,6 +116,8 @@ public:
         if (spent < period - 0.0005)
             std::this_thread::sleep_for(std::chrono::duration<double>(period - spent));
     }
+
+    bool screenshotWritten() const override { return shotWritten_; }
 
     void close(Engine& engine) override {
         if (!options_.screenshot.empty() && !shotTaken_ && window_)
@@ -148,6 +152,7 @@ private:
     std::uint64_t last_ = 0;
     bool closed_ = false;
     bool shotTaken_ = false;
+    bool shotWritten_ = false;
 };
 
 }  // namespace

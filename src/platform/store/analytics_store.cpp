@@ -35,11 +35,12 @@ constexpr Sqlite::StoreSpec spec{
     .kind = "analytics",
     .memoryOnly = "analytics events are not recorded this run",
     .freshStart = "recording into a new one",
+    .leftAsItIs = "events are not recorded until an event finds it writable",
     .table = "events",
     .columns = columns,
     .createSql = createTableSql,
     .typeWording = Sqlite::TypeWording::UpperCase,
-    .damageWording = Sqlite::DamageWording::FirstLine,
+    .check = Sqlite::Check::Quick,   // grows with every event: the full check would slow each start
 };
 
 // A result screen sends five events in one frame: with a write-ahead log a commit costs no flush
@@ -72,16 +73,30 @@ std::string utcTimestamp() {
 std::unique_ptr<AnalyticsStore> AnalyticsStore::open(const fs::path& file) {
     std::unique_ptr<AnalyticsStore> store(new AnalyticsStore());
     store->file_ = file;
-    Statement insert;
-    Sqlite::OpenedStore opened = Sqlite::openStore(spec, file, [&insert](sqlite3* db) { return prepare(db, insert); });
-    if (!opened.db) return store;
-    store->db_ = std::move(opened.db);
-    store->insert_ = std::move(insert);
+    std::string problem;
+    store->retry_ = store->attach(Sqlite::Logging::All, problem) == Sqlite::OpenOutcome::LeftAsItIs;
     return store;
+}
+
+Sqlite::OpenOutcome AnalyticsStore::attach(Sqlite::Logging logging, std::string& problem) {
+    Statement insert;
+    Sqlite::OpenedStore opened =
+        Sqlite::openStore(spec, file_, [&insert](sqlite3* db) { return prepare(db, insert); }, logging);
+    problem = std::move(opened.problem);
+    if (opened.db) {
+        db_ = std::move(opened.db);
+        insert_ = std::move(insert);
+        retry_ = false;
+    }
+    return opened.outcome;
 }
 
 bool AnalyticsStore::append(double runSeconds, std::string_view name, std::string_view paramsJson,
                             const Vector3* position, std::string& reason) {
+    if (!db_) {
+        if (retry_) attach(Sqlite::Logging::Quiet, reason);
+        if (!db_) return false;
+    }
     sqlite3_stmt* const insert = insert_.stmt;
     const std::string stamp = utcTimestamp();
     sqlite3_reset(insert);

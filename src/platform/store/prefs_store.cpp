@@ -41,11 +41,12 @@ constexpr Sqlite::StoreSpec spec{
     .kind = "preferences",
     .memoryOnly = "preferences are kept in memory only and nothing is saved this run",
     .freshStart = "starting with empty preferences",
+    .leftAsItIs = "the preferences are kept in memory and each save tries the file again",
     .table = "prefs",
     .columns = columns,
     .createSql = createTableSql,
     .typeWording = Sqlite::TypeWording::AsDeclared,
-    .damageWording = Sqlite::DamageWording::FirstFinding,
+    .check = Sqlite::Check::Integrity,   // a few hundred rows: the full check costs next to nothing
 };
 
 struct StoredRow {
@@ -117,34 +118,59 @@ std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file) {
     std::unique_ptr<PrefsStore> store(new PrefsStore());
     store->file_ = file;
-    Loaded loaded;
-    Sqlite::OpenedStore opened =
-        Sqlite::openStore(spec, file, [&loaded](sqlite3* db) { return load(db, loaded); });
-    if (!opened.db) return store;
-
-    store->db_ = std::move(opened.db);
-    store->upsert_ = std::move(loaded.upsert);
-    for (StoredRow& row : loaded.rows) {
-        Entry entry;
-        entry.type = row.isFloat ? ValueType::Float : ValueType::Int;
-        entry.intValue = row.intValue;
-        entry.floatValue = row.floatValue;
-        store->entries_.insert_or_assign(std::move(row.key), entry);
+    std::string problem;
+    if (store->attach(Sqlite::Logging::All, problem) == Sqlite::OpenOutcome::LeftAsItIs) {
+        store->retry_ = true;
+        store->failureLogged_ = true;   // the open said so
     }
-    if (loaded.badRows > 0)
-        Log::line("prefs: " + file.string() + ": " + std::to_string(loaded.badRows) +
-                  " stored value(s) do not match their type and are ignored (first: \"" + loaded.firstBadKey +
-                  "\"); they read as their defaults until written again");
     return store;
 }
 
-PrefsStore::~PrefsStore() {
-    if (db_ && pendingCount_ > 0) {
-        std::string reason;
-        if (!commitPending(reason))
-            Log::line("prefs: cannot commit " + file_.string() + " at exit (" + reason + "); " +
-                      std::to_string(pendingCount_) + " unsaved value(s) are lost");
+Sqlite::OpenOutcome PrefsStore::attach(Sqlite::Logging logging, std::string& problem) {
+    Loaded loaded;
+    bool read = false;
+    Sqlite::OpenedStore opened = Sqlite::openStore(
+        spec, file_,
+        [&loaded, &read](sqlite3* db) {
+            std::optional<Sqlite::Failure> failure = load(db, loaded);
+            read = !failure;
+            return failure;
+        },
+        logging);
+    problem = std::move(opened.problem);
+    if (opened.db) {
+        db_ = std::move(opened.db);
+        upsert_ = std::move(loaded.upsert);
+        retry_ = false;
     }
+    // What the file holds, also from a file that can only be read. A key written this run keeps the
+    // value that waits to be saved.
+    if (read) {
+        for (StoredRow& row : loaded.rows) {
+            const auto it = entries_.find(row.key);
+            if (it != entries_.end() && it->second.pending) continue;
+            Entry entry;
+            entry.type = row.isFloat ? ValueType::Float : ValueType::Int;
+            entry.intValue = row.intValue;
+            entry.floatValue = row.floatValue;
+            entries_.insert_or_assign(std::move(row.key), entry);
+        }
+        if (loaded.badRows > 0 && logging == Sqlite::Logging::All)
+            Log::line("prefs: " + file_.string() + ": " + std::to_string(loaded.badRows) +
+                      " stored value(s) do not match their type and are ignored (first: \"" + loaded.firstBadKey +
+                      "\"); they read as their defaults until written again");
+    }
+    return opened.outcome;
+}
+
+PrefsStore::~PrefsStore() {
+    if (pendingCount_ == 0) return;
+    std::string reason;
+    if (!db_ && retry_) attach(Sqlite::Logging::Quiet, reason);
+    if (db_ && commitPending(reason)) return;
+    if (db_ || retry_)
+        Log::line("prefs: cannot commit " + file_.string() + " at exit (" + reason + "); " +
+                  std::to_string(pendingCount_) + " unsaved value(s) are lost");
 }
 
 int PrefsStore::getInt(std::string_view key, int fallback) const {
@@ -206,9 +232,12 @@ void PrefsStore::setFloat(std::string_view key, float value) {
 
 bool PrefsStore::save() {
     if (pendingCount_ == 0) return true;
-    if (!db_) return false;   // memory only: said so once, when the store was opened
     std::string reason;
-    if (!commitPending(reason)) {
+    if (!db_) {
+        if (!retry_) return false;   // memory only: said so once, when the store was opened
+        attach(Sqlite::Logging::Quiet, reason);
+    }
+    if (!db_ || !commitPending(reason)) {
         if (!failureLogged_) {
             Log::line("prefs: cannot commit " + file_.string() + " (" + reason + "); " +
                       std::to_string(pendingCount_) + " unsaved value(s) stay pending and the next save tries again");

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/store/sqlite_statement.h"
+#include "platform/store/sqlite_store.h"
 
 // $XDG_DATA_HOME/cleave (when set and absolute), else $HOME/.local/share/cleave, else the
 // account's home folder from the password database; empty when none of them is known.
@@ -20,10 +21,11 @@ inline constexpr const char* prefsFileName = "prefs.sqlite3";
 
 class PrefsStore {
 public:
-    // Opens (or creates, with its folders) the store. Never fails: a file that cannot be opened, is
-    // not a valid database or holds a prefs table of another shape is moved aside as
-    // "<name>.corrupt-<UTC time>" and the game starts empty; if even that fails (or another program
-    // holds the file locked) the store keeps everything in memory only. Each of these logs one line.
+    // Opens (or creates, with its folders) the store. Never fails. A file that is not a database of
+    // ours (damaged, foreign, not SQLite, a prefs table of another shape) is moved aside as
+    // "<name>.corrupt-<UTC time>" and the game starts empty. A file that cannot be used for another
+    // reason (access, space, file handles, a lock, read-only) is left as it is: what could be read
+    // is kept in memory and each save tries the file again. Each of these logs one line.
     static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file);
     static std::unique_ptr<PrefsStore> openInMemory();   // no file at all; save() keeps writes pending
 
@@ -43,7 +45,7 @@ public:
     bool save();
 
     std::size_t pendingCount() const { return pendingCount_; }
-    bool persistent() const { return static_cast<bool>(db_); }   // false: memory only
+    bool persistent() const { return static_cast<bool>(db_); }   // false: nothing reaches the file now
     const std::filesystem::path& file() const { return file_; }
 
     // Test seam (tests run as root, so file permissions cannot make a commit fail): while a reason
@@ -62,6 +64,8 @@ private:
 
     PrefsStore() = default;
     void markPending(Entry& entry);
+    // Opens the file and takes in what it holds (keys written this run keep their pending values).
+    Sqlite::OpenOutcome attach(Sqlite::Logging logging, std::string& problem);
     bool commitPending(std::string& reason);
 
     // std::less<> lets a std::string_view find its entry without building a std::string, so the
@@ -70,6 +74,7 @@ private:
     std::set<std::string, std::less<>> nanReported_;   // keys whose NaN was logged
     std::size_t pendingCount_ = 0;
     bool failureLogged_ = false;
+    bool retry_ = false;   // the file was left as it is: each save opens it again
     std::optional<std::string> commitFailure_;
     std::filesystem::path file_;
     Sqlite::Connection db_;

@@ -1,7 +1,9 @@
 #include "platform/store/sqlite_store.h"
 
+#include <cstring>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -18,24 +20,49 @@ namespace {
 // when a commit is retried while some other program keeps the file locked.
 constexpr int busyTimeoutMs = 100;
 
-// What an attempt at the file came to. Only Unusable moves a file aside; the choice of which
-// failures leave the file as it is lies in verdictOf alone.
-enum class Verdict { Ok, Unusable, Busy };
+// What an attempt at the file came to. Only Unusable moves a file aside: a file that is not a
+// database of ours. Every other failure (no access, no space, no file handles, a lock, a read-only
+// file, an I/O error) says nothing about the file, which may hold every record the player has;
+// those leave it as it is. The choice lies in verdictOf alone.
+enum class Verdict { Ok, Unusable, LeaveBe };
 
-Verdict verdictOf(int code) { return isBusy(code) ? Verdict::Busy : Verdict::Unusable; }
+Verdict verdictOf(int code) {
+    switch (code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_ERROR:      // a schema or a table that is not ours
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_MISMATCH:
+        case SQLITE_CONSTRAINT: return Verdict::Unusable;
+        default: return Verdict::LeaveBe;
+    }
+}
 
 struct Attempt {
     Verdict verdict = Verdict::Unusable;
     Connection db;
     bool created = false;    // our table was made
+    bool busy = false;       // the failure was another program's lock
     std::string problem;     // what is wrong, when it is not Ok
+    std::string mended;      // the index damage that was rebuilt, if any
 };
 
 Attempt failed(Attempt& attempt, Failure failure) {
     attempt.verdict = verdictOf(failure.code);
+    attempt.busy = isBusy(failure.code);
     attempt.problem = std::move(failure.message);
     attempt.db = Connection();
     return std::move(attempt);
+}
+
+// SQLite's "unable to open database file" does not say why; the system's error does.
+Failure withSystemError(sqlite3* db, Failure failure) {
+    const int primary = failure.code & 0xff;
+    const int error = db ? sqlite3_system_errno(db) : 0;
+    if (error != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_PERM))
+        failure.message += std::string(": ") + std::strerror(error);
+    return failure;
 }
 
 std::string upperCase(std::string s) {
@@ -79,18 +106,58 @@ std::string foreignTableProblem(const StoreSpec& spec, sqlite3* db) {
     return std::string("its ") + spec.table + " table has the columns (" + shape + "), not the game's (" + names + ")";
 }
 
-// quick_check reports page by page over many lines, headed "*** in database main ***"; the log
+// The checks report page by page over many lines, headed "*** in database main ***"; the log
 // line needs only the first finding.
-std::string firstFinding(const std::string& verdict) {
-    std::size_t start = 0;
-    while (start < verdict.size()) {
-        std::size_t end = verdict.find('\n', start);
-        if (end == std::string::npos) end = verdict.size();
-        const std::string line = verdict.substr(start, end - start);
-        if (!line.empty() && line.rfind("***", 0) != 0) return line;
-        start = end + 1;
+std::string firstFinding(const std::vector<std::string>& report) {
+    for (const std::string& row : report) {
+        std::size_t start = 0;
+        while (start < row.size()) {
+            std::size_t end = row.find('\n', start);
+            if (end == std::string::npos) end = row.size();
+            const std::string line = row.substr(start, end - start);
+            if (!line.empty() && line.rfind("***", 0) != 0) return line;
+            start = end + 1;
+        }
     }
     return "the integrity check failed";
+}
+
+// integrity_check's findings about an index whose entries do not match the rows ("row 3 missing
+// from index ...", "wrong # of entries in index ...", "non-unique entry in index ..."): the rows
+// are whole and REINDEX rebuilds the index from them.
+bool onlyIndexFindings(const std::vector<std::string>& report) {
+    for (const std::string& row : report)
+        if (row.find(" index ") == std::string::npos) return false;
+    return !report.empty();
+}
+
+// The check's report, one row a finding; {"ok"} for a sound file.
+// quick_check first, whose report names a damaged page where integrity_check may only fail.
+std::optional<Failure> runCheck(sqlite3* db, Check kind, std::vector<std::string>& report) {
+    for (const char* sql : {"PRAGMA quick_check(1)", "PRAGMA integrity_check(100)"}) {
+        report.clear();
+        Statement check;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &check.stmt, nullptr);
+        if (rc != SQLITE_OK) return withSystemError(db, failureOf(db, rc));
+        while ((rc = sqlite3_step(check.stmt)) == SQLITE_ROW) report.push_back(columnText(check.stmt, 0));
+        if (rc != SQLITE_DONE) return withSystemError(db, failureOf(db, rc));
+        if (kind == Check::Quick || report.size() != 1 || report[0] != "ok") break;
+    }
+    return std::nullopt;
+}
+
+bool isOk(const std::vector<std::string>& report) { return report.size() == 1 && report[0] == "ok"; }
+
+// The tables of another program in a file that lacks ours: "a, b", or "" when there are none.
+std::string otherTables(sqlite3* db) {
+    Statement tables;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' "
+                               "ESCAPE '!' ORDER BY name",
+                           -1, &tables.stmt, nullptr) != SQLITE_OK)
+        return {};
+    std::string names;
+    while (sqlite3_step(tables.stmt) == SQLITE_ROW) names += (names.empty() ? "" : ", ") + columnText(tables.stmt, 0);
+    return names;
 }
 
 Attempt tryOpen(const StoreSpec& spec, const fs::path& file, const PrepareStep& prepare) {
@@ -98,7 +165,8 @@ Attempt tryOpen(const StoreSpec& spec, const fs::path& file, const PrepareStep& 
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     attempt.db = Connection(raw);
-    if (rc != SQLITE_OK) return failed(attempt, {rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)});
+    if (rc != SQLITE_OK)
+        return failed(attempt, withSystemError(raw, {rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)}));
     sqlite3* db = attempt.db.get();
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
@@ -106,18 +174,16 @@ Attempt tryOpen(const StoreSpec& spec, const fs::path& file, const PrepareStep& 
     // A header that looks right is not enough: a torn or damaged file fails here, at open, instead of
     // at the first save in the middle of a song.
     {
-        Statement check;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check.stmt, nullptr);
-        if (rc != SQLITE_OK) return failed(attempt, failureOf(db, rc));
-        rc = sqlite3_step(check.stmt);
-        if (rc != SQLITE_ROW) return failed(attempt, failureOf(db, rc));
-        const std::string verdict = columnText(check.stmt, 0);
-        if (verdict != "ok") {
-            const std::string finding = spec.damageWording == DamageWording::FirstFinding
-                                            ? firstFinding(verdict)
-                                            : verdict.substr(0, verdict.find('\n'));
-            return failed(attempt, {SQLITE_CORRUPT, "damaged: " + finding});
+        std::vector<std::string> report;
+        if (std::optional<Failure> failure = runCheck(db, spec.check, report)) return failed(attempt, *failure);
+        if (!isOk(report) && spec.check == Check::Integrity && onlyIndexFindings(report)) {
+            const std::string finding = firstFinding(report);
+            rc = sqlite3_exec(db, "REINDEX", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return failed(attempt, failureOf(db, rc));
+            if (std::optional<Failure> failure = runCheck(db, spec.check, report)) return failed(attempt, *failure);
+            if (isOk(report)) attempt.mended = finding;
         }
+        if (!isOk(report)) return failed(attempt, {SQLITE_CORRUPT, "damaged: " + firstFinding(report)});
     }
 
     {
@@ -134,29 +200,56 @@ Attempt tryOpen(const StoreSpec& spec, const fs::path& file, const PrepareStep& 
             std::string problem = foreignTableProblem(spec, db);
             if (!problem.empty()) return failed(attempt, {SQLITE_ERROR, std::move(problem)});
         } else if (rc == SQLITE_DONE) {
+            // Another program's database: adding our table to it would mix our rows into its file.
+            if (const std::string others = otherTables(db); !others.empty())
+                return failed(attempt, {SQLITE_ERROR, "it is another program's database, with the tables (" + others +
+                                                          ") and no " + spec.table + " table"});
             rc = sqlite3_exec(db, spec.createSql, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) return failed(attempt, failureOf(db, rc));
+            if (rc != SQLITE_OK) return failed(attempt, withSystemError(db, failureOf(db, rc)));
             attempt.created = true;
         } else {
-            return failed(attempt, failureOf(db, rc));
+            return failed(attempt, withSystemError(db, failureOf(db, rc)));
         }
     }
 
     if (std::optional<Failure> failure = prepare(db)) return failed(attempt, std::move(*failure));
+
+    // The write probe. SQLite opens a file it may not write read-only without a word, and every save
+    // would then fail; a lock taken by another program shows here too.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return failed(attempt, {SQLITE_READONLY, "SQLite can open it for reading only"});
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(attempt, withSystemError(db, failureOf(db, rc)));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     attempt.verdict = Verdict::Ok;
     return attempt;
+}
+
+// A store file that is a link is followed only within the data folder, as the assets loader
+// keeps to its root: a link elsewhere would have the game write over some other file.
+std::optional<std::string> linkOutOfFolder(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(file, ec))) return std::nullopt;
+    const fs::path target = fs::weakly_canonical(file, ec);
+    if (ec) return "is a link that cannot be followed (" + ec.message() + ")";
+    const fs::path folder = fs::weakly_canonical(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
+    if (ec) return "is a link that cannot be followed (" + ec.message() + ")";
+    const fs::path inside = target.lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == "..")
+        return "is a link to " + target.string() + ", outside the data folder " + folder.string();
+    return std::nullopt;
 }
 
 }  // namespace
 
 Failure failureOf(sqlite3* db, int code) { return {code, sqlite3_errmsg(db)}; }
 
-OpenedStore openStore(const StoreSpec& spec, const fs::path& file, const PrepareStep& prepare) {
+OpenedStore openStore(const StoreSpec& spec, const fs::path& file, const PrepareStep& prepare, Logging logging) {
     const std::string tag = std::string(spec.tag) + ": ";
     const std::string name = file.string();
     auto memoryOnly = [&](const std::string& why) {
         Log::line(why + "; " + spec.memoryOnly);
-        return OpenedStore{};
+        return OpenedStore{OpenOutcome::MemoryOnly, Connection(), why.substr(tag.size())};
     };
     if (file.empty()) return memoryOnly(tag + "no data folder is known (neither XDG_DATA_HOME nor HOME is set)");
     if (const fs::path folder = file.parent_path(); !folder.empty()) {
@@ -166,13 +259,26 @@ OpenedStore openStore(const StoreSpec& spec, const fs::path& file, const Prepare
             return memoryOnly(tag + "cannot create the folder " + folder.string() + " for " + name + " (" +
                               ec.message() + ")");
     }
+    if (const std::optional<std::string> link = linkOutOfFolder(file))
+        return memoryOnly(tag + name + " " + *link + "; it is left as it is");
 
     Attempt attempt = tryOpen(spec, file, prepare);
+    if (!attempt.mended.empty())
+        Log::line(tag + name + " had a damaged index (" + attempt.mended + "); rebuilt its indexes from the rows");
     if (attempt.verdict == Verdict::Ok)
-        return {attempt.created ? OpenOutcome::Created : OpenOutcome::Opened, std::move(attempt.db)};
-    if (attempt.verdict == Verdict::Busy)
-        return memoryOnly(tag + name + " is locked by another program (" + attempt.problem + ")");
-    if (!StoreFile::exists(file)) return memoryOnly(tag + "cannot create " + name + " (" + attempt.problem + ")");
+        return {attempt.created ? OpenOutcome::Created : OpenOutcome::Opened, std::move(attempt.db), {}};
+    const bool exists = StoreFile::exists(file);
+    if (attempt.verdict == Verdict::LeaveBe || !exists) {
+        std::string line;
+        if (attempt.busy)
+            line = tag + name + " is locked by another program (" + attempt.problem + "); left as it is, ";
+        else if (!exists)
+            line = tag + "cannot create " + name + " (" + attempt.problem + "); ";
+        else
+            line = tag + "cannot use " + name + " (" + attempt.problem + "); left as it is, ";
+        if (logging == Logging::All) Log::line(line + spec.leftAsItIs);
+        return {OpenOutcome::LeftAsItIs, Connection(), attempt.problem};
+    }
 
     const std::string what = tag + name + " is not a usable " + spec.kind + " store (" + attempt.problem + ")";
     std::string moveError;
@@ -183,7 +289,7 @@ OpenedStore openStore(const StoreSpec& spec, const fs::path& file, const Prepare
         return memoryOnly(what + "; moved it to " + target->string() + ", but cannot create a new one (" +
                           fresh.problem + ")");
     Log::line(what + "; moved it to " + target->string() + " and " + spec.freshStart);
-    return {OpenOutcome::MovedAside, std::move(fresh.db)};
+    return {OpenOutcome::MovedAside, std::move(fresh.db), {}};
 }
 
 }  // namespace Sqlite

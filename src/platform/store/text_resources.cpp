@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/utf8.h"
 
@@ -58,7 +62,7 @@ bool within(const fs::path& root, const fs::path& p) {
 
 TextResources::TextResources(fs::path assetsRoot) : root_(std::move(assetsRoot)) {}
 
-TextLoad TextResources::load(std::string_view relativePath) const {
+TextLoad TextResources::load(std::string_view relativePath, std::size_t maxBytes) const {
     // A NUL would end the name at the system call and open some other file than the one checked.
     if (relativePath.find('\0') != std::string_view::npos)
         return failure(TextLoadStatus::Refused, "the path contains a NUL byte");
@@ -93,17 +97,34 @@ TextLoad TextResources::load(std::string_view relativePath) const {
                            realFile.string() + ")");
     if (fs::is_directory(status)) return failure(TextLoadStatus::Unreadable, "is a folder, not a file");
 
-    std::FILE* in = std::fopen(realFile.c_str(), "rb");
-    if (!in) return failure(TextLoadStatus::Unreadable, std::string("cannot be opened (") + std::strerror(errno) + ")");
+    // Opened without blocking and checked on the open handle: a FIFO or a device in the file's place
+    // would hold the game for ever, and a huge file would be read whole before it was refused.
+    const int fd = ::open(realFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failure(TextLoadStatus::Unreadable, std::string("cannot be opened (") + std::strerror(errno) + ")");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failure(TextLoadStatus::Refused, "is not a regular file (a pipe, a device or a socket); only regular "
+                                                "files are read");
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return failure(TextLoadStatus::Refused, "is " + std::to_string(st.st_size) + " bytes, more than the " +
+                                                    std::to_string(maxBytes) + " a file of its kind may hold");
+    }
     TextLoad result;
+    result.text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) result.text.append(buffer, got);
-    const bool readError = std::ferror(in) != 0;
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && result.text.size() <= maxBytes)
+        result.text.append(buffer, static_cast<std::size_t>(got));
     const int readErrno = errno;
-    std::fclose(in);
-    if (readError)
+    ::close(fd);
+    if (got < 0)
         return failure(TextLoadStatus::Unreadable, std::string("cannot be read (") + std::strerror(readErrno) + ")");
+    if (result.text.size() > maxBytes)   // it grew while it was read
+        return failure(TextLoadStatus::Refused, "grew past the " + std::to_string(maxBytes) +
+                                                    " bytes a file of its kind may hold while it was read");
 
     if (std::optional<std::string> problem = textProblem(result.text))
         return failure(TextLoadStatus::NotText, "is not UTF-8 text: " + *problem);

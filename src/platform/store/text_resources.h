@@ -2,6 +2,7 @@
 // assets root. The loader logs nothing: it returns the reason, and its caller writes the one line
 // that names the file and says what the game does instead.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,7 +10,8 @@
 enum class TextLoadStatus {
     Ok,
     Missing,      // no such file under the root
-    Refused,      // absolute, leaves the root (also through a symbolic link), or names no file
+    Refused,      // absolute, leaves the root (also through a symbolic link), names no file, is not a
+                  // regular file (a FIFO, a device) or is larger than its kind may be
     NotText,      // invalid UTF-8 or a NUL byte
     Unreadable,   // there, but cannot be read (a folder, an I/O error)
 };
@@ -25,7 +27,11 @@ class TextResources {
 public:
     explicit TextResources(std::filesystem::path assetsRoot);
 
-    TextLoad load(std::string_view relativePath) const;
+    // Charts and song files: a few hundred kilobytes at most; settings: a few kilobytes.
+    static constexpr std::size_t kMaxChartBytes = 4u << 20;
+    static constexpr std::size_t kMaxSettingsBytes = 256u << 10;
+
+    TextLoad load(std::string_view relativePath, std::size_t maxBytes = kMaxChartBytes) const;
     const std::filesystem::path& root() const { return root_; }
 
 private:

@@ -1,10 +1,16 @@
 // The command line and the headless runner, run in-process as the game's main runs them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/app/command_line.h"
 #include "platform/app/runner.h"
@@ -43,12 +49,19 @@ protected:
     }
 };
 
+// Writes a value and leaves it pending: only the run's clean end saves it.
+class UnsavedWriter : public Component {
+protected:
+    void onCreate() override { Engine::current()->prefs()->setInt("Unsaved", 7); }
+};
+
 GameDefinition testGame() {
     GameDefinition g;
     g.firstScene = "Title";
     g.registerScenes = [](Engine& e) {
         e.registerScene("Title", [](Scene& s) { s.createObject("Counter").add<RunCounter>(); });
         e.registerScene("Other", [](Scene&) {});
+        e.registerScene("Unsaved", [](Scene& s) { s.createObject("Writer").add<UnsavedWriter>(); });
     };
     return g;
 }
@@ -75,25 +88,35 @@ TEST(Runner, UntilSceneStopsAtTheEndOfThatScenesFirstFrame) {
     EXPECT_EQ(cap.events("end")[0], "trace t=0.033 frame=1 step=1 scene=Other ev=end");
 }
 
-TEST(Runner, BadOptionsExitWithStatusTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--no-such-option"},
-        {"--headless", "--frame-rate", "fast"},
-        {"--headless", "--frame-rate", "0"},
-        {"--headless", "--seconds", "-1"},
-        {"--headless", "--size", "1080by1920"},
-        {"--headless", "--ads", "sometimes"},
-        {"--headless", "--scene", "NoSuchScene"},
-        {"--headless", "--until-scene", "NoSuchScene"},
-        {"--headless", "--script", "/no/such/script.txt"},
+TEST(Runner, BadOptionsExitWithStatusTwoAndAMessageNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;   // in what the run prints; "" for any message
     };
-    for (const auto& args : cases) {
+    const std::vector<Case> cases = {
+        {{"--no-such-option"}, ""},
+        {{"--headless", "--frame-rate", "fast"}, ""},
+        {{"--headless", "--frame-rate", "0"}, "--frame-rate: 0 must be between 1 and 10000"},
+        {{"--headless", "--frame-rate", "nan", "--seconds", "1"}, "--frame-rate: nan is not a number"},
+        {{"--headless", "--seconds", "-1"}, "--seconds: -1 must be 0 or more\n"},
+        {{"--headless", "--seconds", "nan"}, "--seconds: nan is not a number"},
+        {{"--headless", "--seconds", "-nan"}, "--seconds: -nan is not a number"},
+        {{"--headless", "--seconds", "inf"}, "--seconds: inf is not a finite number"},
+        {{"--headless", "--shot-at", "NaN", "--seconds", "1"}, "--shot-at: NaN is not a number"},
+        {{"--headless", "--size", "1080by1920"}, ""},
+        {{"--headless", "--ads", "sometimes"}, ""},
+        {{"--headless", "--scene", "NoSuchScene"}, ""},
+        {{"--headless", "--until-scene", "NoSuchScene"}, ""},
+        {{"--headless", "--script", "/no/such/script.txt"}, ""},
+    };
+    for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
-        const int status = run(args, testGame());
+        const int status = run(c.args, testGame());
         const std::string err = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
-        EXPECT_EQ(status, 2) << args.back();
-        EXPECT_FALSE(err.empty()) << args.back();
+        EXPECT_EQ(status, 2) << c.args.back();
+        EXPECT_FALSE(err.empty()) << c.args.back();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
 }
 
@@ -172,4 +195,42 @@ TEST(Trace, CoordinatesHaveFiveDecimalsAndNoNegativeZero) {
     EXPECT_EQ(Trace::shortFloat(0.25f), "0.25");
     EXPECT_EQ(Trace::shortFloat(0.1f), "0.1");
     EXPECT_EQ(Trace::percentEncode("a b%c\n"), "a%20b%25c%0A");
+}
+
+TEST(Runner, SigintOrSigtermEndsARunWithoutTimeLimitWithinASecondAndSavesWhatIsPending) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const fs::path dir = freshDir("signal");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(run({"--headless", "--scene", "Unsaved", "--data-dir", dir.string()}, testGame()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        pid_t done = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "signal " << signal << " did not end the run within a second";
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_EQ(PrefsStore::open(dir / "prefs.sqlite3")->getInt("Unsaved", 0), 7) << signal;
+    }
+}
+
+TEST(Runner, AScreenshotThatWasNotWrittenEndsTheRunWithANonZeroStatusAndSaysWhy) {
+    const fs::path dir = freshDir("noshot");
+    Capture cap;
+    EXPECT_EQ(run({"--headless", "--screenshot", (dir / "shot.png").string(), "--shot-at", "5", "--seconds", "1",
+                   "--data-dir", dir.string()},
+                  testGame()),
+              1);
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    int why = 0;
+    for (const auto& l : cap.log())
+        if (l.find((dir / "shot.png").string() + " is not written") != std::string::npos) ++why;
+    EXPECT_EQ(why, 1);
 }

@@ -84,14 +84,14 @@ TEST(HeadlessScreenshot, WritesThePngOfTheFrameAtShotAt) {
     EXPECT_NE(std::string(capture.log().back()).find("screenshot: wrote"), std::string::npos) << capture.log().back();
 }
 
-TEST(HeadlessScreenshot, AShotAfterTheRunsEndIsNotWrittenAndTheLogSaysSo) {
+TEST(HeadlessScreenshot, AShotAfterTheRunsEndIsNotWrittenTheLogSaysSoAndTheRunFails) {
     useOffscreenVideo();
     const fs::path dir = freshDir("late");
     const fs::path file = dir / "late.png";
     Capture capture;
     ASSERT_EQ(run({"--headless", "--screenshot", file.string(), "--shot-at", "5", "--seconds", "1", "--size",
                    "90x160", "--data-dir", dir.string(), "--no-analytics"}),
-              0);
+              1);
     EXPECT_FALSE(fs::exists(file));
     bool said = false;
     for (const auto& line : capture.log())

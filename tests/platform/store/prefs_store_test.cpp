@@ -6,18 +6,22 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/log/log.h"
 #include "platform/store/prefs_store.h"
+#include "support/read_only_vfs.h"
 
 namespace fs = std::filesystem;
 
@@ -333,7 +337,10 @@ void damagedPages(const fs::path& file) {
     writeBytes(file, bytes);
 }
 
-void folderInItsPlace(const fs::path& file) { fs::create_directory(file); }
+void anotherProgramsDatabase(const fs::path& file) {
+    RawDb raw(file);
+    raw.exec("CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES ('someone', '123')");
+}
 
 TEST_F(PrefsStoreTest, AFileThatIsNotAUsableStoreIsMovedAsideAndTheGameStartsEmpty) {
     const UnusableFileCase cases[] = {
@@ -341,7 +348,8 @@ TEST_F(PrefsStoreTest, AFileThatIsNotAUsableStoreIsMovedAsideAndTheGameStartsEmp
         {"a foreign prefs table", "(name TEXT, score INTEGER)", foreignPrefsTable},
         {"a view named prefs", "view", viewNamedPrefs},
         {"damaged pages", "damaged: Page ", damagedPages},
-        {"a folder in its place", "unable to open", folderInItsPlace},
+        {"another program's database", "it is another program's database, with the tables (contacts) and no prefs "
+                                       "table", anotherProgramsDatabase},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -485,3 +493,103 @@ TEST(PrefsDataDirectory, FollowsXdgDataHomeElseHome) {
 }
 
 }  // namespace
+
+// A store left as it is: what it held is still read, nothing is moved or written, one line says so,
+// and a later save reaches the file once it can be written again.
+TEST_F(PrefsStoreTest, AReadOnlyFileIsLeftAsItIsItsRecordsAreReadAndALaterSaveRetries) {
+    {
+        auto store = PrefsStore::open(file);
+        store->setInt("S1EHS", 900);
+        ASSERT_TRUE(store->save());
+    }
+    const FileStamp before = stampOf(file);
+    auto readOnly = std::make_unique<ReadOnlyFiles>();
+    readOnly->add(file.string());
+    auto store = PrefsStore::open(file);
+    EXPECT_EQ(logLines(), std::vector<std::string>{"prefs: cannot use " + file.string() +
+                                                   " (SQLite can open it for reading only); left as it is, the "
+                                                   "preferences are kept in memory and each save tries the file again"});
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->getInt("S1EHS", 0), 900);   // the records it could read
+    store->setInt("S1EMC", 40);
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(logLines().size(), 1u);             // said once, at open
+    EXPECT_EQ(stampOf(file), before);
+    EXPECT_TRUE(corruptCopiesBeside(file).empty());
+
+    readOnly.reset();                              // the player mends the file's rights
+    EXPECT_TRUE(store->save());
+    EXPECT_TRUE(store->persistent());
+    RawDb raw(file);
+    EXPECT_EQ(raw.query("SELECT key, value FROM prefs ORDER BY key"),
+              (std::vector<std::vector<std::string>>{{"S1EHS", "900"}, {"S1EMC", "40"}}));
+}
+
+// Too many open files (a low RLIMIT_NOFILE): not the file's fault, so it stays where it is. In a
+// child process, as the limit holds for the whole process.
+TEST_F(PrefsStoreTest, WithoutAFreeFileHandleTheFileIsLeftAsItIs) {
+    {
+        auto store = PrefsStore::open(file);
+        store->setInt("S1EHS", 900);
+        ASSERT_TRUE(store->save());
+    }
+    const FileStamp before = stampOf(file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A new handle takes the lowest free number, and the limit bars every number from it on.
+        int lowestFree = 0;
+        while (fcntl(lowestFree, F_GETFD) != -1) ++lowestFree;
+        const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(3);
+        auto store = PrefsStore::open(file);
+        const std::vector<std::string> lines = Log::captured();
+        const bool said = lines.size() == 1 && lines[0].find("Too many open files") != std::string::npos &&
+                          lines[0].find("left as it is") != std::string::npos;
+        _exit(!store->persistent() && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(stampOf(file), before);
+    EXPECT_TRUE(corruptCopiesBeside(file).empty());
+    EXPECT_EQ(PrefsStore::open(file)->getInt("S1EHS", 0), 900);
+}
+
+// An index whose entries no longer match the rows: quick_check passes it, and every later save would
+// add a second row under a key the index cannot find.
+TEST_F(PrefsStoreTest, ADamagedIndexIsRebuiltAtOpenSoASaveNeverDuplicatesAKey) {
+    {
+        auto store = PrefsStore::open(file);
+        store->setInt("S1EHS", 100);
+        store->setInt("S1EMC", 20);
+        ASSERT_TRUE(store->save());
+    }
+    // The key as the index holds it, changed in place; the row keeps "S1EMC" and the order holds.
+    {
+        RawDb raw(file);
+        const auto root = raw.query("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'");
+        ASSERT_EQ(root.size(), 1u);
+        const auto pageSize = raw.query("PRAGMA page_size");
+        const std::size_t from = (std::stoul(root[0][0]) - 1) * std::stoul(pageSize[0][0]);
+        std::string bytes = readBytes(file);
+        const std::size_t at = bytes.find("S1EMC", from);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_LT(at, from + std::stoul(pageSize[0][0]));
+        bytes[at + 4] = 'D';
+        writeBytes(file, bytes);
+        ASSERT_EQ(raw.query("PRAGMA quick_check")[0][0], "ok");   // what the open check used to see
+    }
+    auto store = PrefsStore::open(file);
+    ASSERT_EQ(logLines().size(), 1u);
+    EXPECT_EQ(logLines()[0].rfind("prefs: " + file.string() + " had a damaged index (", 0), 0u) << logLines()[0];
+    EXPECT_NE(logLines()[0].find("); rebuilt its indexes from the rows"), std::string::npos) << logLines()[0];
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(store->getInt("S1EMC", 0), 20);
+    store->setInt("S1EMC", 30);
+    ASSERT_TRUE(store->save());
+    RawDb raw(file);
+    EXPECT_EQ(raw.query("SELECT value FROM prefs WHERE key = 'S1EMC'"), (std::vector<std::vector<std::string>>{{"30"}}));
+    EXPECT_EQ(raw.query("PRAGMA integrity_check")[0][0], "ok");
+    EXPECT_TRUE(corruptCopiesBeside(file).empty());
+}

@@ -112,19 +112,40 @@ fs::path damagedPages(const fs::path& dir, const char* fileName, const std::stri
     return file;
 }
 
+fs::path folderInItsPlace(const fs::path& dir, const char* fileName, const std::string&) {
+    fs::create_directory(dir / fileName);
+    return dir / fileName;
+}
+
+fs::path anotherProgramsDatabase(const fs::path& dir, const char* fileName, const std::string&) {
+    exec(dir / fileName, "CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES ('a', '1')");
+    return dir / fileName;
+}
+
+// The data folder's store is a link to a file beside the folder, outside it.
+fs::path linkOutOfTheFolder(const fs::path& dir, const char* fileName, const std::string&) {
+    fs::create_directory(dir / "data");
+    std::ofstream(dir / "outside.sqlite3") << "someone else's file";
+    fs::create_symlink(dir / "outside.sqlite3", dir / "data" / fileName);
+    return dir / "data" / fileName;
+}
+
 struct StoreKind {
     const char* name;
     const char* fileName;
     const char* table;
     const char* memoryOnly;   // ends each line of a store left without its file
+    const char* left;         // ends each line of a file left as it is
     std::function<bool(const fs::path&)> open;   // true: the store has its file
 };
 
 const StoreKind prefs{"prefs", prefsFileName, "prefs",
                       "; preferences are kept in memory only and nothing is saved this run",
+                      "the preferences are kept in memory and each save tries the file again",
                       [](const fs::path& f) { return PrefsStore::open(f)->persistent(); }};
 const StoreKind analytics{"analytics", analyticsFileName, "events", "; analytics events are not recorded this run",
-                          [](const fs::path& f) { return AnalyticsStore::open(f)->usable(); }};
+                          "events are not recorded until an event finds it writable",
+                          [](const fs::path& f) { return AnalyticsStore::open(f)->writing(); }};
 
 constexpr Sqlite::Column notesColumns[] = {
     {"id", "INTEGER", Sqlite::NotNull::No, 1},
@@ -135,11 +156,12 @@ constexpr Sqlite::StoreSpec notesSpec{
     .kind = "notes",
     .memoryOnly = "notes are not kept",
     .freshStart = "starting a new one",
+    .leftAsItIs = "notes wait for the next try",
     .table = "notes",
     .columns = notesColumns,
     .createSql = "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT NOT NULL)",
     .typeWording = Sqlite::TypeWording::AsDeclared,
-    .damageWording = Sqlite::DamageWording::FirstFinding,
+    .check = Sqlite::Check::Quick,
 };
 
 }  // namespace
@@ -154,19 +176,33 @@ TEST(SqliteStore, EachStoreNamesTheFileTheFaultAndWhatHappensNextInItsOwnWords) 
     };
     const Case cases[] = {
         {prefs, "no file name", noFileName, false,
-         "prefs: no data folder is known (neither XDG_DATA_HOME nor HOME is set)"},
+         "prefs: no data folder is known (neither XDG_DATA_HOME nor HOME is set){memory}"},
         {analytics, "no file name", noFileName, false,
-         "analytics: no data folder is known (neither XDG_DATA_HOME nor HOME is set)"},
+         "analytics: no data folder is known (neither XDG_DATA_HOME nor HOME is set){memory}"},
         {prefs, "a file where the folder goes", fileWhereTheFolderGoes, false,
-         "prefs: cannot create the folder {folder} for {file} (Not a directory)"},
+         "prefs: cannot create the folder {folder} for {file} (Not a directory){memory}"},
         {analytics, "a file where the folder goes", fileWhereTheFolderGoes, false,
-         "analytics: cannot create the folder {folder} for {file} (Not a directory)"},
-        {prefs, "locked", lockedFile, false, "prefs: {file} is locked by another program (database is locked)"},
+         "analytics: cannot create the folder {folder} for {file} (Not a directory){memory}"},
+        {prefs, "locked", lockedFile, false, "prefs: {file} is locked by another program (database is locked); left as it is, {left}"},
         {analytics, "locked", lockedFile, false,
-         "analytics: {file} is locked by another program (database is locked)"},
-        {prefs, "a name too long", nameTooLong, false, "prefs: cannot create {file} (unable to open database file)"},
+         "analytics: {file} is locked by another program (database is locked); left as it is, {left}"},
+        {prefs, "a name too long", nameTooLong, false, "prefs: cannot create {file} (unable to open database file: File name too long); {left}"},
         {analytics, "a name too long", nameTooLong, false,
-         "analytics: cannot create {file} (unable to open database file)"},
+         "analytics: cannot create {file} (unable to open database file: File name too long); {left}"},
+        {prefs, "a folder in its place", folderInItsPlace, false,
+         "prefs: cannot use {file} (unable to open database file: Is a directory); left as it is, {left}"},
+        {analytics, "a folder in its place", folderInItsPlace, false,
+         "analytics: cannot use {file} (unable to open database file: Is a directory); left as it is, {left}"},
+        {prefs, "a link out of the data folder", linkOutOfTheFolder, false,
+         "prefs: {file} is a link to {outside}, outside the data folder {folder}; it is left as it is{memory}"},
+        {analytics, "a link out of the data folder", linkOutOfTheFolder, false,
+         "analytics: {file} is a link to {outside}, outside the data folder {folder}; it is left as it is{memory}"},
+        {prefs, "another program's database", anotherProgramsDatabase, true,
+         "prefs: {file} is not a usable preferences store (it is another program's database, with the tables "
+         "(contacts) and no prefs table); moved it to {aside} and starting with empty preferences"},
+        {analytics, "another program's database", anotherProgramsDatabase, true,
+         "analytics: {file} is not a usable analytics store (it is another program's database, with the tables "
+         "(contacts) and no events table); moved it to {aside} and recording into a new one"},
         {prefs, "not a database", notADatabase, true,
          "prefs: {file} is not a usable preferences store (file is not a database); moved it to {aside} and "
          "starting with empty preferences"},
@@ -190,7 +226,8 @@ TEST(SqliteStore, EachStoreNamesTheFileTheFaultAndWhatHappensNextInItsOwnWords) 
          "prefs: {file} is not a usable preferences store (damaged: Page 6: btreeInitPage() returns error code "
          "11); moved it to {aside} and starting with empty preferences"},
         {analytics, "damaged pages", damagedPages, true,
-         "analytics: {file} is not a usable analytics store (damaged: *** in database main ***); moved it to "
+         "analytics: {file} is not a usable analytics store (damaged: Page 6: btreeInitPage() returns error code "
+         "11); moved it to "
          "{aside} and recording into a new one"},
     };
     const TempDir temp;
@@ -213,13 +250,17 @@ TEST(SqliteStore, EachStoreNamesTheFileTheFaultAndWhatHappensNextInItsOwnWords) 
         sqlite3_close(holder);
 
         std::string expected = c.line;
-        if (!c.hasFile) expected += c.store.memoryOnly;
+        replaceAll(expected, "{memory}", c.store.memoryOnly);
+        replaceAll(expected, "{left}", c.store.left);
         replaceAll(expected, "{file}", file.string());
         replaceAll(expected, "{folder}", file.parent_path().string());
+        replaceAll(expected, "{outside}", (file.parent_path().parent_path() / "outside.sqlite3").string());
         if (expected.find("{aside}") != std::string::npos) {
             const std::vector<fs::path> copies = copiesAside(file);
             ASSERT_EQ(copies.size(), 1u);
             replaceAll(expected, "{aside}", copies[0].string());
+        } else if (!file.empty() && fs::is_directory(file.parent_path())) {
+            EXPECT_TRUE(copiesAside(file).empty());   // left as it is
         }
         EXPECT_EQ(lines, std::vector<std::string>{expected});
         EXPECT_EQ(hasFile, c.hasFile);
@@ -266,14 +307,21 @@ TEST_F(Ladder, ANewFileIsCreatedThenOpenedAndTheStoresStepRunsOnEach) {
     EXPECT_TRUE(copiesAside(file).empty());
 }
 
-TEST_F(Ladder, AFailingStoreStepMovesTheFileAsideOrLeavesItWhenTheFileIsLocked) {
+TEST_F(Ladder, AFailingStoreStepMovesTheFileAsideOnlyWhenTheFileIsNotADatabaseOfOurs) {
     ASSERT_EQ(open().outcome, Sqlite::OpenOutcome::Created);
 
-    // Busy: the file is someone else's for now, not broken.
-    const Sqlite::OpenedStore locked = open(1, SQLITE_BUSY);
-    EXPECT_EQ(locked.outcome, Sqlite::OpenOutcome::MemoryOnly);
-    EXPECT_FALSE(locked.db);
-    EXPECT_TRUE(copiesAside(file).empty());
+    // A lock, no access, no space, no file handles, a read-only file, an I/O error: nothing is
+    // wrong with the file itself, which may hold every record there is.
+    for (const int code : {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_CANTOPEN, SQLITE_PERM, SQLITE_FULL, SQLITE_READONLY,
+                           SQLITE_IOERR, SQLITE_NOMEM, SQLITE_IOERR_SHORT_READ}) {
+        const Sqlite::OpenedStore left = open(1, code);
+        EXPECT_EQ(left.outcome, Sqlite::OpenOutcome::LeftAsItIs) << code;
+        EXPECT_EQ(left.problem, "the store's own step failed") << code;
+        EXPECT_FALSE(left.db);
+        EXPECT_TRUE(copiesAside(file).empty()) << code;
+    }
+    Log::stopCapture();
+    Log::startCapture();
 
     // Anything else: moved aside, and the step runs again, on the new file.
     const Sqlite::OpenedStore replaced = open(1, SQLITE_ERROR);
@@ -288,8 +336,8 @@ TEST_F(Ladder, AFailingStoreStepMovesTheFileAsideOrLeavesItWhenTheFileIsLocked) 
     EXPECT_FALSE(lost.db);
     EXPECT_EQ(copiesAside(file).size(), 2u);
     const std::vector<std::string>& lines = Log::captured();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[2].find(", but cannot create a new one (the store's own step failed); notes are not kept"),
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(", but cannot create a new one (the store's own step failed); notes are not kept"),
               std::string::npos)
-        << lines[2];
+        << lines[1];
 }

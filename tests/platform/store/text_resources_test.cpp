@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/log/log.h"
@@ -131,3 +132,36 @@ TEST(TextResourcesBom, StripsOneLeadingMarkAndNothingElse) {
 }
 
 }  // namespace
+
+// A FIFO would block a plain open for ever; a huge file would be read whole before the size was known.
+TEST_F(TextResourcesTest, OnlyARegularFileWithinItsKindsSizeIsRead) {
+    ASSERT_EQ(mkfifo((root / "charts" / "pipe.csv").c_str(), 0600), 0);
+    {
+        std::ofstream huge(root / "charts" / "huge.csv", std::ios::binary);
+    }
+    fs::resize_file(root / "charts" / "huge.csv", 3ull << 30);   // sparse: 3 GiB on no disk space
+    write("settings.json", std::string(TextResources::kMaxSettingsBytes + 1, ' '));
+    write("exact.json", std::string(TextResources::kMaxSettingsBytes, ' '));
+    const TextResources res(root);
+    struct Case {
+        const char* path;
+        std::size_t maxBytes;
+        TextLoadStatus status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"charts/pipe.csv", TextResources::kMaxChartBytes, TextLoadStatus::Refused,
+         "is not a regular file (a pipe, a device or a socket); only regular files are read"},
+        {"charts/huge.csv", TextResources::kMaxChartBytes, TextLoadStatus::Refused,
+         "is 3221225472 bytes, more than the 4194304 a file of its kind may hold"},
+        {"settings.json", TextResources::kMaxSettingsBytes, TextLoadStatus::Refused,
+         "is 262145 bytes, more than the 262144 a file of its kind may hold"},
+        {"exact.json", TextResources::kMaxSettingsBytes, TextLoadStatus::Ok, ""},
+    };
+    for (const Case& c : cases) {
+        const TextLoad load = res.load(c.path, c.maxBytes);
+        EXPECT_EQ(load.status, c.status) << c.path;
+        EXPECT_EQ(load.message, c.message) << c.path;
+    }
+    EXPECT_TRUE(Log::captured().empty());
+}

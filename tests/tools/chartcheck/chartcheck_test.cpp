@@ -196,7 +196,17 @@ TEST_F(Chartcheck, WarningsAloneDoNotFailTheRun) {
 
 TEST_F(Chartcheck, ABadCommandLineFails) {
     EXPECT_EQ(run("").code, 2);
-    EXPECT_EQ(run("--time-out 0 charts/x.csv").code, 2);
+    const std::pair<const char*, const char*> bad[] = {
+        {"0", "--time-out: 0 must be positive"},
+        {"-1", "--time-out: -1 must be positive"},
+        {"nan", "--time-out: nan is not a number"},
+        {"inf", "--time-out: inf is not a finite number"},
+    };
+    for (const auto& [value, message] : bad) {
+        const ToolRun r = run(std::string("--time-out ") + value + " charts/x.csv");
+        EXPECT_EQ(r.code, 2) << value;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
     const ToolRun help = run("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("Exit status"), std::string::npos);
