@@ -24,19 +24,19 @@ std::vector<ArtEntry> artCatalogue() {
     const std::pair<const char*, Difficulty> difficulties[] = {
         {"easy", Difficulty::Easy}, {"normal", Difficulty::Normal}, {"hard", Difficulty::Hard}};
     for (const auto& [name, d] : difficulties) {
-        out.push_back({std::string("badge_clear_") + name, [d] { return clearBadge(d); }});
-        out.push_back({std::string("badge_full_") + name, [d] { return fullComboBadge(d); }});
+        out.push_back({std::string("badge_clear_") + name, [d = d] { return clearBadge(d); }});
+        out.push_back({std::string("badge_full_") + name, [d = d] { return fullComboBadge(d); }});
     }
     const std::pair<const char*, ButtonStyle> styles[] = {
         {"primary", ButtonStyle::Primary}, {"secondary", ButtonStyle::Secondary}, {"easy", ButtonStyle::Easy},
         {"normal", ButtonStyle::Normal},   {"hard", ButtonStyle::Hard},           {"gold", ButtonStyle::Gold}};
     for (const auto& [name, style] : styles)
-        out.push_back({std::string("button_") + name, [style] { return buttonBackground(style); }});
+        out.push_back({std::string("button_") + name, [style = style] { return buttonBackground(style); }});
     const std::pair<const char*, ButtonIcon> icons[] = {{"pause", ButtonIcon::Pause}, {"back", ButtonIcon::Back},
                                                         {"play", ButtonIcon::Play},   {"retry", ButtonIcon::Retry},
                                                         {"close", ButtonIcon::Close}};
     for (const auto& [name, icon] : icons)
-        out.push_back({std::string("icon_button_") + name, [icon] { return iconButton(icon); }});
+        out.push_back({std::string("icon_button_") + name, [icon = icon] { return iconButton(icon); }});
     out.push_back({"button_reward", [] { return rewardButton(); }});
     out.push_back({"lock_overlay", [] { return lockOverlay(); }});
     out.push_back({"panel", [] { return panelBackground(); }});
