@@ -4,6 +4,7 @@
 // before this runs; after a callback in which a store wrote, the storage is flushed.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,7 +15,14 @@
 #include "platform/app/runner.h"
 #include "platform/app/web_backends.h"
 #include "platform/app/web_query.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/physics/body.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/camera.h"
 #include "scenes/game.h"
+#include "scenes/play_field.h"
+#include "slicing/mesh_cut.h"
 
 namespace {
 
@@ -22,7 +30,7 @@ constexpr const char* kDataDir = "/data";      // IndexedDB-backed (the page mou
 constexpr const char* kAssetsDir = "/assets";  // the packaged assets
 
 EM_JS(char*, pageQuery, (), {
-    return stringToNewUTF8(typeof location !== 'undefined' ? location.search : '');
+    return stringToNewUTF8(typeof location !== 'undefined' ? location.search : "");
 });
 
 // The page's hooks (index.html); each is optional, so the program also runs on a bare page.
@@ -79,21 +87,15 @@ void finish(int status) {
     pageRunEnded(status);
 }
 
-void callback() {
-    if (!page.started) {
-        // Opened inside the loop, so SDL can set the loop's timing to the display's frames.
-        page.started = true;
-        page.run = std::make_unique<GameRun>();
-        const bool fixedRate = page.query.fixedRate;
-        if (!page.run->open(page.options, cleaveGame(), webBackends(fixedRate))) return finish(page.run->exitStatus());
-        page.stamp = storageStamp();
-        return;
-    }
+// One callback's frames; false once the run has ended.
+bool runFrames(int frames) {
     auto* web = dynamic_cast<WebBackend*>(page.run->backend());
-    const int frames = page.query.fixedRate ? page.query.framesPerCallback : 1;
     for (int i = 0; i < frames; ++i) {
         if (web) web->setDrawing(i == frames - 1);
-        if (!page.run->frame()) return finish(0);
+        if (!page.run->frame()) {
+            finish(0);
+            return false;
+        }
     }
     if (!page.framed) {
         page.framed = true;
@@ -104,9 +106,63 @@ void callback() {
         page.stamp = stamp;
         pageFlushStorage();
     }
+    return true;
+}
+
+void callback() {
+    if (!page.started) {
+        // Opened inside the loop, so SDL can set the loop's timing to the display's frames.
+        page.started = true;
+        page.run = std::make_unique<GameRun>();
+        const bool fixedRate = page.query.fixedRate;
+        if (!page.run->open(page.options, cleaveGame(), webBackends(fixedRate))) return finish(page.run->exitStatus());
+        page.stamp = storageStamp();
+        return;
+    }
+    runFrames(page.query.fixedRate ? page.query.framesPerCallback : 1);
 }
 
 }  // namespace
+
+// For the browser test (web/web_test.mjs), which plays by touch as a person would: it pauses the
+// page's loop, looks where the cubes are, touches and steps the frames itself.
+extern "C" {
+
+// Runs `frames` frames now (the page's loop paused); 0 once the run has ended.
+EMSCRIPTEN_KEEPALIVE int cleave_step(int frames) {
+    if (!page.run || !page.run->isOpen()) return 0;
+    return runFrames(frames < 1 ? 1 : frames) ? 1 : 0;
+}
+
+// The cubes not yet cut or passed: "x y seconds;" each, x and y where the cube meets the blade in CSS
+// pixels from the canvas's top left, seconds until it gets there. Empty outside a song.
+EMSCRIPTEN_KEEPALIVE const char* cleave_cubes() {
+    static std::string out;
+    out.clear();
+    Engine* engine = page.run ? page.run->engine() : nullptr;
+    const Camera* camera = engine ? Camera::main() : nullptr;
+    if (!camera) return out.c_str();
+    const double scale = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
+    const float entryZ = PlayField::kBladeZ + PlayField::kCubeSize / 2 + PlayField::kBladeReach;
+    for (const auto& o : engine->scene().objects()) {
+        if (o->tag() != "Cube" || !o->active() || o->removalPending()) continue;
+        const BoxCollider* collider = o->get<BoxCollider>();
+        const MeshCut* cut = o->get<MeshCut>();
+        if (!collider || !collider->enabled() || (cut && cut->produced())) continue;
+        const Vector3 p = o->transform().position();
+        if (p.z < PlayField::kBladeZ - PlayField::kBladeReach) continue;
+        const Body* body = o->get<Body>();
+        const double speed = body && body->velocity().z < -0.5f ? -body->velocity().z : 5.05;
+        const Vector3 at = camera->worldToScreen(Vector3(p.x, p.y, PlayField::kBladeZ));
+        char line[96];
+        std::snprintf(line, sizeof line, "%.2f %.2f %.4f;", at.x / scale, (engine->screenHeight() - at.y) / scale,
+                      std::max(0.0, (p.z - entryZ) / speed));
+        out += line;
+    }
+    return out.c_str();
+}
+
+}  // extern "C"
 
 int main() {
     char* search = pageQuery();

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/app/sdl_gl_window.h"
@@ -28,6 +29,12 @@ bool audioRunning() {
         const sdl = Module['SDL2'];
         return !sdl || !sdl.audioContext || sdl.audioContext.state === 'running' ? 1 : 0;
     }) != 0;
+}
+
+std::string hertz(double rate) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", rate);
+    return text;
 }
 
 class BrowserBackend final : public WebBackend {
@@ -55,7 +62,7 @@ public:
         input_ = engine.module<InputModule>();
         const PixelSize d = window_->drawableSize();
         Log::line("app: canvas " + std::to_string(d.width) + " x " + std::to_string(d.height) + " pixels (" +
-                  (fixedRate_ ? "fixed rate " + std::to_string(frameRate_) + " Hz, silent"
+                  (fixedRate_ ? "fixed rate " + hertz(frameRate_) + " Hz, silent"
                               : std::string("browser clock, sound ") + (audio_ ? "Web Audio" : "off")) +
                   ")");
         last_ = emscripten_get_now();
