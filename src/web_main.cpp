@@ -26,11 +26,13 @@
 
 namespace {
 
-constexpr const char* kDataDir = "/data";      // IndexedDB-backed (the page mounts it)
-constexpr const char* kAssetsDir = "/assets";  // the packaged assets
+constexpr const char* kDataDir = "/data";   // IndexedDB-backed (the page mounts it)
+constexpr const char* kAssetsDir = "/assets";   // the packaged assets
 
+// The bodies are JavaScript.
+// clang-format off
 EM_JS(char*, pageQuery, (), {
-    return stringToNewUTF8(typeof location !== 'undefined' ? location.search : "");
+    return stringToNewUTF8(typeof location != 'undefined' ? location.search : "");
 });
 
 // The page's hooks (index.html); each is optional, so the program also runs on a bare page.
@@ -43,6 +45,7 @@ EM_JS(void, pageFirstFrame, (), {
 EM_JS(void, pageFlushStorage, (), {
     if (Module['cleaveFlush']) Module['cleaveFlush']();
 });
+// clang-format on
 
 // What the stores have written, as sizes and times of the data folder's files: a change means a
 // save to flush to the browser's storage.
@@ -59,7 +62,7 @@ std::uintmax_t storageStamp() {
         const auto size = it->file_size(ec);
         const auto time = it->last_write_time(ec).time_since_epoch().count();
         stamp = stamp * 1000003u + std::hash<std::string>{}(it->path().string()) + size * 31u +
-                static_cast<std::uintmax_t>(time);
+            static_cast<std::uintmax_t>(time);
     }
     return stamp;
 }
@@ -122,7 +125,7 @@ void callback() {
     runFrames(page.query.fixedRate ? page.query.framesPerCallback : 1);
 }
 
-}  // namespace
+}   // namespace
 
 // For the browser test (web/web_test.mjs), which plays by touch as a person would: it pauses the
 // page's loop, looks where the cubes are, touches and steps the frames itself.
@@ -162,7 +165,7 @@ EMSCRIPTEN_KEEPALIVE const char* cleave_cubes() {
     return out.c_str();
 }
 
-}  // extern "C"
+}   // extern "C"
 
 int main() {
     char* search = pageQuery();

@@ -29,8 +29,7 @@ int runGame(int argc, const char* const* argv, const GameDefinition& game, const
 int runGame(const RunOptions& options, const GameDefinition& game, const Backends& backends) {
     GameRun run;
     if (!run.open(options, game, backends)) return run.exitStatus();
-    while (run.frame()) {
-    }
+    while (run.frame()) {}
     run.close();
     return run.exitStatus();
 }
@@ -54,7 +53,8 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
     } else if (!options.screenshot.empty()) {
         // A headless screenshot is drawn offscreen on the simulated clock.
         if (backends.headlessShot) backend_ = backends.headlessShot(options);
-        if (!backend_) Log::line("app: this build cannot draw; --screenshot " + options.screenshot.string() + " is not written");
+        if (!backend_)
+            Log::line("app: this build cannot draw; --screenshot " + options.screenshot.string() + " is not written");
     }
     RunOptions effective = options;
     if (!backend_) {

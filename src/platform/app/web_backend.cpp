@@ -24,12 +24,15 @@ constexpr double kNanosecondsPerSecond = 1e9;
 
 // Whether the page's Web Audio context runs: it waits for a gesture on most browsers, and the page
 // suspends it while the tab is hidden. No context at all (no sound) counts as running.
+// The body is JavaScript.
+// clang-format off
 bool audioRunning() {
     return EM_ASM_INT({
         const sdl = Module['SDL2'];
-        return !sdl || !sdl.audioContext || sdl.audioContext.state === 'running' ? 1 : 0;
+        return !sdl || !sdl.audioContext || sdl.audioContext.state == 'running' ? 1 : 0;
     }) != 0;
 }
+// clang-format on
 
 std::string hertz(double rate) {
     char text[32];
@@ -57,8 +60,10 @@ public:
             return false;
         }
         followCanvas(engine);
-        if (fixedRate_) NullAudioOutput::install(engine, 0);   // pulled on the simulated clock
-        else audio_ = SdlAudioOutput::open(engine);
+        if (fixedRate_)
+            NullAudioOutput::install(engine, 0);   // pulled on the simulated clock
+        else
+            audio_ = SdlAudioOutput::open(engine);
         input_ = engine.module<InputModule>();
         const PixelSize d = window_->drawableSize();
         Log::line("app: canvas " + std::to_string(d.width) + " x " + std::to_string(d.height) + " pixels (" +
@@ -114,7 +119,8 @@ private:
             renderer_->setTarget(0, 0, 0);
             return;
         }
-        if (d.width != engine.screenWidth() || d.height != engine.screenHeight()) engine.setScreenSize(d.width, d.height);
+        if (d.width != engine.screenWidth() || d.height != engine.screenHeight())
+            engine.setScreenSize(d.width, d.height);
         renderer_->setTarget(0, d.width, d.height);
     }
 
@@ -130,7 +136,7 @@ private:
     bool wasRunning_ = false;
 };
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<Backend> makeWebBackend(const RunOptions& options) {
     return std::make_unique<BrowserBackend>(false, options.frameRate);

@@ -31,11 +31,12 @@ std::string decode(std::string_view text) {
 }
 
 bool isKey(const std::string& key) {
-    return !key.empty() && key.front() != '-' &&
-           std::all_of(key.begin(), key.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
+    return !key.empty() && key.front() != '-' && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
 }
 
-}  // namespace
+}   // namespace
 
 WebQuery parseWebQuery(std::string_view query) {
     WebQuery result;
@@ -58,10 +59,12 @@ WebQuery parseWebQuery(std::string_view query) {
         const bool hasValue = eq != std::string_view::npos;
         const std::string value = hasValue ? decode(part.substr(eq + 1)) : std::string();
         if (!isKey(key))
-            return fail("page: \"" + key + "\" is not an option name (lower-case letters, digits and dashes, as "
+            return fail("page: \"" + key +
+                        "\" is not an option name (lower-case letters, digits and dashes, as "
                         "the command line's options without their dashes)");
         if (key == "data-dir" || key == "assets" || key == "log")
-            return fail("page: \"" + key + "\" cannot be set in the page: it keeps its records in the browser's "
+            return fail("page: \"" + key +
+                        "\" cannot be set in the page: it keeps its records in the browser's "
                         "storage, carries its own assets and logs to the console");
         if (key == "frames-per-callback") {
             int frames = 0;
@@ -72,7 +75,9 @@ WebQuery parseWebQuery(std::string_view query) {
             continue;
         }
         if (key == "frame-rate") result.fixedRate = true;
-        result.arguments.push_back(hasValue ? "--" + key + "=" + value : "--" + key);
+        std::string argument = "--" + key;
+        if (hasValue) argument.append("=").append(value);
+        result.arguments.push_back(std::move(argument));
     }
     return result;
 }

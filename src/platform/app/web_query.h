@@ -10,9 +10,9 @@
 
 struct WebQuery {
     std::vector<std::string> arguments;   // for parseCommandLine, starting with the program's name
-    bool fixedRate = false;               // `frame-rate` was given: the simulated clock
-    int framesPerCallback = 1;            // the page's own `frames-per-callback` (fixed rate only)
-    std::optional<std::string> error;     // a query the page cannot take; nothing else is set then
+    bool fixedRate = false;   // `frame-rate` was given: the simulated clock
+    int framesPerCallback = 1;   // the page's own `frames-per-callback` (fixed rate only)
+    std::optional<std::string> error;   // a query the page cannot take; nothing else is set then
 };
 
 // `query` with or without its leading '?'. The page's storage and its packaged assets are set by the

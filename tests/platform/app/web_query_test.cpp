@@ -44,9 +44,9 @@ TEST(WebQuery, FrameRateSelectsTheFixedClockAndThePageKeepsItsOwnKey) {
 }
 
 TEST(WebQuery, RefusesWhatThePageCannotTake) {
-    for (const char* query : {"data-dir=/tmp", "assets=/x", "log=/dev/null", "-headless", "Scene=Title", "a%20b=1",
-                              "frames-per-callback=0", "frames-per-callback=2x", "frames-per-callback=",
-                              "frames-per-callback=10001"}) {
+    for (const char* query :
+         {"data-dir=/tmp", "assets=/x", "log=/dev/null", "-headless", "Scene=Title", "a%20b=1", "frames-per-callback=0",
+          "frames-per-callback=2x", "frames-per-callback=", "frames-per-callback=10001"}) {
         const WebQuery q = parseWebQuery(query);
         ASSERT_TRUE(q.error) << query;
         EXPECT_EQ(q.error->rfind("page: ", 0), 0u) << *q.error;
@@ -79,4 +79,4 @@ TEST(WebQuery, TheCommandLineParserChecksTheValues) {
     }
 }
 
-}  // namespace
+}   // namespace
