@@ -2,7 +2,7 @@
 #   make play   installs what is missing, builds, and opens the game
 #   make test   installs what is missing, builds, and runs every test
 #   JOBS=N    build parallelism (default: the cores, but no more than one job per 1.5 GB of free memory)
-.PHONY: deps configure build build-game play test asan bench demo clean
+.PHONY: deps configure build build-game play test asan bench demo clean web web-test
 
 # A C++ job of this project takes up to about 1.5 GB; on a loaded machine a job per core ran out of memory.
 JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
@@ -39,5 +39,13 @@ bench: build
 demo: build
 	./build/cleave --headless --seconds 10 --trace
 
+# The browser build (build-web/) and its test in headless Chromium; the libraries it builds for
+# WebAssembly are cached in ~/.cache/cleave-web (README: "Play in the browser").
+web: build
+	JOBS=$(JOBS) bash scripts/web-build
+
+web-test: web
+	bash scripts/web-test
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-web

@@ -64,83 +64,111 @@ private:
 }  // namespace
 
 int runGame(const RunOptions& options, const GameDefinition& game, const Backends& backends) {
+    const StopSignals signals;   // before the backend opens
+    GameRun run;
+    if (!run.open(options, game, backends)) return run.exitStatus();
+    while (run.frame()) {}
+    run.close();
+    return run.exitStatus();
+}
+
+GameRun::GameRun() = default;
+
+GameRun::~GameRun() { close(); }
+
+bool GameRun::open(const RunOptions& options, const GameDefinition& game, const Backends& backends) {
+    options_ = options;
     if (!options.logFile.empty() && !Log::toFile(options.logFile)) {
         std::fprintf(stderr, "--log: cannot open %s for writing; choose a writable file\n", options.logFile.c_str());
-        return 2;
+        status_ = 2;
+        return false;
     }
     Trace::setEnabled(options.trace);
 
-    std::unique_ptr<Backend> backend;
     if (!options.headless) {
-        if (backends.window) backend = backends.window(options);
-        if (!backend) Log::line("app: this build has no window; running headless instead");
+        if (backends.window) backend_ = backends.window(options);
+        if (!backend_) Log::line("app: this build has no window; running headless instead");
     } else if (!options.screenshot.empty()) {
         // A headless screenshot is drawn offscreen on the simulated clock.
-        if (backends.headlessShot) backend = backends.headlessShot(options);
-        if (!backend) Log::line("app: this build cannot draw; --screenshot " + options.screenshot.string() + " is not written");
+        if (backends.headlessShot) backend_ = backends.headlessShot(options);
+        if (!backend_)
+            Log::line("app: this build cannot draw; --screenshot " + options.screenshot.string() + " is not written");
     }
     RunOptions effective = options;
-    if (!backend) {
+    if (!backend_) {
         effective.headless = true;
-        backend = (backends.headless ? backends.headless : makeHeadlessBackend)(effective);
+        backend_ = (backends.headless ? backends.headless : makeHeadlessBackend)(effective);
     }
 
     EngineConfig config;
-    config.ticksPerSecond = backend->ticksPerSecond();
+    config.ticksPerSecond = backend_->ticksPerSecond();
     config.assetsRoot = options.assets.empty() ? defaultAssetsRoot() : options.assets;
     config.dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
     config.screenWidth = options.width;
     config.screenHeight = options.height;
 
-    int status = 0;
-    {
-        Engine engine(config);
-        engine.addModule<PhysicsWorld>();
-        engine.setPrefs(PrefsStore::open(config.dataDir / "prefs.sqlite3"));
-        // Orvo services: the advertising network per --ads, the analytics store (or --no-analytics).
-        if (!installServices(engine, effective)) return 2;
-        // Input: the pointer, UI clicks and the --script actions (platform/input).
-        InputModule& input = engine.addModule<InputModule>();
-        if (!options.script.empty())
-            if (const auto error = input.loadScript(options.script)) {
-                std::fprintf(stderr, "%s\n", error->c_str());
-                return 2;
-            }
-        if (game.registerScenes) game.registerScenes(engine);
-        const std::string first = options.scene.empty() ? game.firstScene : options.scene;
-        if (!engine.hasScene(first)) {
-            std::fprintf(stderr, "--scene: there is no scene named \"%s\"\n", first.c_str());
-            return 2;
+    // A run that fails from here on drops its engine (and with it everything it made) at once.
+    auto fail = [this](int status) {
+        status_ = status;
+        engine_.reset();
+        backend_.reset();
+        return false;
+    };
+    engine_ = std::make_unique<Engine>(config);
+    Engine& engine = *engine_;
+    engine.addModule<PhysicsWorld>();
+    engine.setPrefs(PrefsStore::open(config.dataDir / "prefs.sqlite3"));
+    // Orvo services: the advertising network per --ads, the analytics store (or --no-analytics).
+    if (!installServices(engine, effective)) return fail(2);
+    // Input: the pointer, UI clicks and the --script actions (platform/input).
+    InputModule& input = engine.addModule<InputModule>();
+    if (!options.script.empty())
+        if (const auto error = input.loadScript(options.script)) {
+            std::fprintf(stderr, "%s\n", error->c_str());
+            return fail(2);
         }
-        if (!options.untilScene.empty() && !engine.hasScene(options.untilScene)) {
-            std::fprintf(stderr, "--until-scene: there is no scene named \"%s\"\n", options.untilScene.c_str());
-            return 2;
-        }
-        if (game.setup) game.setup(engine, effective);
-        const StopSignals signals;
-        if (!backend->open(engine, effective)) return 1;
-        engine.start(first);
-
-        for (;;) {
-            if (options.seconds && engine.realTime() >= *options.seconds) break;
-            const std::int64_t ticks = backend->beginFrame(engine);
-            if (ticks < 0) break;
-            engine.runFrame(ticks);
-            backend->endFrame(engine);
-            if (!options.untilScene.empty() && engine.sceneName() == options.untilScene && engine.sceneFrames() >= 1)
-                break;
-            if (engine.quitRequested()) break;
-            if (stopSignal != 0) {
-                Log::line(std::string("app: ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
-                          " received; the run ends and saves what is pending");
-                status = 128 + stopSignal;
-                break;
-            }
-        }
-        Trace::event("end");
-        backend->close(engine);
-        if (!options.screenshot.empty() && !backend->screenshotWritten() && status == 0) status = 1;
+    if (game.registerScenes) game.registerScenes(engine);
+    const std::string first = options.scene.empty() ? game.firstScene : options.scene;
+    if (!engine.hasScene(first)) {
+        std::fprintf(stderr, "--scene: there is no scene named \"%s\"\n", first.c_str());
+        return fail(2);
     }
+    if (!options.untilScene.empty() && !engine.hasScene(options.untilScene)) {
+        std::fprintf(stderr, "--until-scene: there is no scene named \"%s\"\n", options.untilScene.c_str());
+        return fail(2);
+    }
+    if (game.setup) game.setup(engine, effective);
+    if (!backend_->open(engine, effective)) return fail(1);
+    engine.start(first);
+    return true;
+}
+
+bool GameRun::frame() {
+    if (!engine_) return false;
+    Engine& engine = *engine_;
+    if (options_.seconds && engine.realTime() >= *options_.seconds) return false;
+    const std::int64_t ticks = backend_->beginFrame(engine);
+    if (ticks < 0) return false;
+    engine.runFrame(ticks);
+    backend_->endFrame(engine);
+    if (!options_.untilScene.empty() && engine.sceneName() == options_.untilScene && engine.sceneFrames() >= 1)
+        return false;
+    if (engine.quitRequested()) return false;
+    if (stopSignal != 0) {
+        Log::line(std::string("app: ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
+                  " received; the run ends and saves what is pending");
+        status_ = 128 + stopSignal;
+        return false;
+    }
+    return true;
+}
+
+void GameRun::close() {
+    if (!engine_) return;
+    Trace::event("end");
+    backend_->close(*engine_);
+    if (!options_.screenshot.empty() && !backend_->screenshotWritten() && status_ == 0) status_ = 1;
+    engine_.reset();
+    backend_.reset();
     Log::toStderr();
-    return status;
 }

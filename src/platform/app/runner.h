@@ -1,7 +1,10 @@
 // runner.h: runs a game from a command line: options, log, trace, stores, backend, the frame loop.
 // The game's main and the end-to-end tests call the same function with their own scene sets and backends.
+// A host that owns the loop itself (the browser's frame callback) runs the same steps one frame at a
+// time through GameRun.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/app/backend.h"
@@ -19,5 +22,31 @@ struct GameDefinition {
 // windowBackends() (window_backends.h, the cleave_backend library).
 int runGame(int argc, const char* const* argv, const GameDefinition& game, const Backends& backends);
 int runGame(const RunOptions& options, const GameDefinition& game, const Backends& backends);
+
+// One run, a frame at a time: open() does everything up to the first scene, frame() runs one frame
+// and says whether the run goes on, close() writes the end of the trace and shuts the backend down.
+// runGame is open, frame until false, close.
+class GameRun {
+public:
+    GameRun();
+    ~GameRun();   // closes the run if it is still open
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // False when the run cannot start; exitStatus() then says why (2: bad options, 1: no backend).
+    bool open(const RunOptions& options, const GameDefinition& game, const Backends& backends);
+    bool frame();   // false: the run is over (time, --until-scene, the backend closed, a quit)
+    void close();
+    int exitStatus() const { return status_; }
+    bool isOpen() const { return engine_ != nullptr; }
+    Engine* engine() { return engine_.get(); }
+    Backend* backend() { return backend_.get(); }
+
+private:
+    RunOptions options_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Engine> engine_;
+    int status_ = 0;
+};
 
 std::filesystem::path defaultAssetsRoot();   // the assets folder beside the running binary

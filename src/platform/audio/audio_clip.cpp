@@ -145,7 +145,15 @@ AudioClipPtr AudioClip::load(const fs::path& path) {
 AudioClipPtr AudioClip::load(const fs::path& path, const fs::path& assetsRoot) {
     const std::string name = path.string();
     constexpr const char* silent = "the clip is silent (length 0)";
-    const Resolved where = resolve(path, assetsRoot);
+    Resolved where = resolve(path, assetsRoot);
+#if defined(CLEAVE_WEB)
+    // The browser build carries its clips as Ogg Vorbis (a WAV song is far too big to download), while
+    // the song table names the .wav the native build makes: a missing .wav is looked for as .ogg.
+    if (!where.problem.empty() && path.extension() == ".wav") {
+        Resolved ogg = resolve(fs::path(path).replace_extension(".ogg"), assetsRoot);
+        if (ogg.problem.empty()) where = std::move(ogg);
+    }
+#endif
     if (!where.problem.empty()) {
         report(name, where.problem, silent);
         return empty(name);

@@ -35,16 +35,22 @@ bool GlUiPass::init(std::string& error) {
     atlasTexture_ = makeGlTexture();
     glBindTexture(GL_TEXTURE_2D, atlasTexture_.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#if defined(__EMSCRIPTEN__)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_.size(), atlas_.size(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.size(), atlas_.size(), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+#endif
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#if !defined(__EMSCRIPTEN__)
     // Coverage sampled as white with that alpha, so glyphs take the text's colour in the sprite shader.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
     if (glGetError() != GL_NO_ERROR) {
         error = "the glyph atlas texture cannot be made";
         return false;
@@ -62,8 +68,20 @@ void GlUiPass::uploadAtlas() {
     glBindTexture(GL_TEXTURE_2D, atlasTexture_.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int size = atlas_.size();
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, size, rows.last - rows.first + 1, GL_RED, GL_UNSIGNED_BYTE,
-                    atlas_.pixels().data() + static_cast<std::size_t>(rows.first) * static_cast<std::size_t>(size));
+    const unsigned char* coverage =
+        atlas_.pixels().data() + static_cast<std::size_t>(rows.first) * static_cast<std::size_t>(size);
+    const int height = rows.last - rows.first + 1;
+#if defined(__EMSCRIPTEN__)
+    const std::size_t count = static_cast<std::size_t>(size) * static_cast<std::size_t>(height);
+    atlasRgba_.resize(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        atlasRgba_[i * 4] = atlasRgba_[i * 4 + 1] = atlasRgba_[i * 4 + 2] = 255;
+        atlasRgba_[i * 4 + 3] = coverage[i];
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, size, height, GL_RGBA, GL_UNSIGNED_BYTE, atlasRgba_.data());
+#else
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, size, height, GL_RED, GL_UNSIGNED_BYTE, coverage);
+#endif
 }
 
 void GlUiPass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& sprites, int width, int height,

@@ -44,6 +44,7 @@ private:
     std::unique_ptr<Font> font_;
     GlyphAtlas atlas_;
     GlTexture atlasTexture_;
+    std::vector<unsigned char> atlasRgba_;   // WebGL 2 has no swizzle: rows expanded to white + coverage
     TextLayout layout_;
     std::vector<PlacedGlyph> glyphs_;
     std::vector<Canvas*> canvases_;
