@@ -20,6 +20,21 @@ const nativeGame = join(root, 'build', 'cleave');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const shotsDir = process.env.CLEAVE_WEB_SHOTS || '';   // where the page's screenshots go, if set
 
+// A pointer's pixels come from the camera's float projection, whose sin/cos/tan are the browser's
+// libm, not glibc's: they may differ in the last float digit. Every other key must match exactly.
+function sameTraceLine(native, page) {
+  if (native === page) return true;
+  if (page === undefined || !native.includes(' ev=pointer ')) return false;
+  const a = native.split(' '), b = page.split(' ');
+  if (a.length !== b.length) return false;
+  return a.every((token, i) => {
+    if (token === b[i]) return true;
+    const [key, value] = token.split('=');
+    const [otherKey, otherValue] = b[i].split('=');
+    return key === otherKey && (key === 'x' || key === 'y') && Math.abs(Number(value) - Number(otherValue)) <= 1e-3;
+  });
+}
+
 let failures = 0;
 function check(ok, what, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? '\n     ' + detail : ''}`);
@@ -153,7 +168,7 @@ try {
                                             'Result', '--trace', '--data-dir', mkdtempSync(join(tmpdir(), 'cleave-n-'))],
                                { encoding: 'utf8', timeout: 120000 });
       const lines = native.stdout.split('\n').filter((l) => l.startsWith('trace '));
-      const at = lines.findIndex((l, i) => l !== run.trace[i]);
+      const at = lines.findIndex((l, i) => !sameTraceLine(l, run.trace[i]));
       check(at < 0 && lines.length === run.trace.length, `the page's trace is the native game's (${lines.length} lines)`,
             at < 0 ? `${run.trace.length} lines against ${lines.length}` : `line ${at + 1}:\n     page   ${run.trace[at]}\n     native ${lines[at]}`);
     }
