@@ -14,8 +14,8 @@ void Mixer::mixVoice(Voice& v, float gain, float* out, int frames) {
     const AudioClip& clip = *v.clip;
     const std::int64_t left = clip.frames() - v.position;
     const int n = static_cast<int>(std::min<std::int64_t>(frames, std::max<std::int64_t>(left, 0)));
-    const float* s = clip.samples().data() + v.position * clip.channels();
-    if (gain > 0) {
+    if (gain > 0 && n > 0) {
+        const float* s = clip.framesFrom(v.position, n);   // a streamed clip may still be decoding them
         if (clip.channels() == 1) {
             for (int i = 0; i < n; ++i) {
                 const float x = s[i] * gain;   // mono sounds at full level on both sides
