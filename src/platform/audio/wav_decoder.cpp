@@ -203,6 +203,10 @@ WavLayout parseWav(std::span<const unsigned char> head, std::size_t total) {
 
 void convertWavSamples(const WavLayout& layout, const unsigned char* data, std::size_t count, float* out) {
     const std::size_t step = static_cast<std::size_t>(layout.bytesPerSample);
+    if (!layout.isFloat && layout.bytesPerSample == 2) {   // what songs ship as: the same sums without the switch
+        for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::int16_t>(read16(data + 2 * i)) / 32768.0f;
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* p = data + i * step;
         out[i] = layout.isFloat ? floatSample(p, layout.bytesPerSample) : pcmSample(p, layout.bytesPerSample);
