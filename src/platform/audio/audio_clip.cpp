@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
 #include <system_error>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include "platform/audio/resampler.h"
@@ -158,8 +161,29 @@ AudioClipPtr fromDecoded(std::string name, DecodedAudio decoded) {
 
 }  // namespace
 
+namespace {
+
+struct FreeSamples {
+    void operator()(float* p) const { std::free(p); }
+};
+
+// Room for a song's samples, left unwritten. In whole huge pages where the system offers them: tens of
+// megabytes in small pages cost thousands of page faults to fill and milliseconds to give back.
+std::unique_ptr<float[], FreeSamples> sampleRoom(std::size_t count) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const std::size_t bytes = (count * sizeof(float) + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, bytes);
+    if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(p, bytes, MADV_HUGEPAGE);   // a hint: without it the pages are ordinary ones
+#endif
+    return std::unique_ptr<float[], FreeSamples>(static_cast<float*>(p));
+}
+
+}  // namespace
+
 struct AudioClip::Stream {
-    std::unique_ptr<float[]> samples;       // written by the decoder only, up to `ready`
+    std::unique_ptr<float[], FreeSamples> samples;   // written by the decoder only, up to `ready`
     std::atomic<std::int64_t> ready{0};     // frames decoded so far
     std::jthread decoder;                   // declared last: stopped and joined before the samples go
 };
@@ -188,7 +212,7 @@ struct StreamedClipMaker {
         }
         warning = layout.warning;
         auto stream = std::make_unique<AudioClip::Stream>();
-        stream->samples = std::make_unique_for_overwrite<float[]>(layout.frames * static_cast<std::size_t>(layout.channels));
+        stream->samples = sampleRoom(layout.frames * static_cast<std::size_t>(layout.channels));
         float* out = stream->samples.get();
         std::atomic<std::int64_t>& ready = stream->ready;
         stream->decoder = std::jthread([in, layout, out, &ready](const std::stop_token& stop) {
