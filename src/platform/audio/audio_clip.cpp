@@ -4,14 +4,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <span>
 #include <system_error>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include "platform/audio/resampler.h"
@@ -122,19 +119,21 @@ std::optional<std::vector<unsigned char>> readAll(const fs::path& file, std::str
 #ifndef __EMSCRIPTEN__
 constexpr std::size_t kHeadBytes = 65536;   // enough for the chunks before the samples of any usual file
 
-// Decodes `frames` frames from `in` (placed at the first sample) into `out`, publishing each block in
-// `ready`; the first block is small, so the first frame of play waits for little. A read that fails or
-// ends early leaves the rest silent.
-void decodeAhead(const std::stop_token& stop, std::FILE* in, const WavLayout& layout, float* out,
-                 std::atomic<std::int64_t>& ready) {
+constexpr std::int64_t kFirstBlock = 4096;   // decoded on load: the first frames of play wait for nothing
+constexpr std::int64_t kBlock = 32768;       // then blocks of this many frames, on the clip's thread
+
+// Decodes frames [ready, ready + upTo) from `in` (placed at the next sample) into `out`, publishing each
+// block in `ready`, until `upTo` frames are done or `stop` is asked for. A read that fails or ends early
+// leaves the rest silent.
+void decodeFrames(const std::stop_token& stop, std::FILE* in, const WavLayout& layout, float* out,
+                  std::atomic<std::int64_t>& ready, std::int64_t upTo) {
     const auto frames = static_cast<std::int64_t>(layout.frames);
     const std::size_t frameBytes =
         static_cast<std::size_t>(layout.bytesPerSample) * static_cast<std::size_t>(layout.channels);
-    constexpr std::int64_t kFirstBlock = 4096, kBlock = 65536;
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(kBlock) * frameBytes);
-    std::int64_t done = 0;
-    while (done < frames && !stop.stop_requested()) {
-        const std::int64_t want = std::min(done == 0 ? kFirstBlock : kBlock, frames - done);
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min(kBlock, upTo)) * frameBytes);
+    std::int64_t done = ready.load(std::memory_order_relaxed);
+    while (done < upTo && !stop.stop_requested()) {
+        const std::int64_t want = std::min(kBlock, upTo - done);
         const std::size_t got = std::fread(buffer.data(), 1, static_cast<std::size_t>(want) * frameBytes, in);
         const auto gotFrames = static_cast<std::int64_t>(got / frameBytes);
         float* to = out + done * layout.channels;
@@ -148,7 +147,6 @@ void decodeAhead(const std::stop_token& stop, std::FILE* in, const WavLayout& la
         ready.store(done, std::memory_order_release);
         ready.notify_all();
     }
-    std::fclose(in);
 }
 #endif
 
@@ -161,29 +159,8 @@ AudioClipPtr fromDecoded(std::string name, DecodedAudio decoded) {
 
 }  // namespace
 
-namespace {
-
-struct FreeSamples {
-    void operator()(float* p) const { std::free(p); }
-};
-
-// Room for a song's samples, left unwritten. In whole huge pages where the system offers them: tens of
-// megabytes in small pages cost thousands of page faults to fill and milliseconds to give back.
-std::unique_ptr<float[], FreeSamples> sampleRoom(std::size_t count) {
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    const std::size_t bytes = (count * sizeof(float) + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, bytes);
-    if (!p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(p, bytes, MADV_HUGEPAGE);   // a hint: without it the pages are ordinary ones
-#endif
-    return std::unique_ptr<float[], FreeSamples>(static_cast<float*>(p));
-}
-
-}  // namespace
-
 struct AudioClip::Stream {
-    std::unique_ptr<float[], FreeSamples> samples;   // written by the decoder only, up to `ready`
+    std::unique_ptr<float[]> samples;       // left unwritten on load; the decoder's alone, up to `ready`
     std::atomic<std::int64_t> ready{0};     // frames decoded so far
     std::jthread decoder;                   // declared last: stopped and joined before the samples go
 };
@@ -212,12 +189,19 @@ struct StreamedClipMaker {
         }
         warning = layout.warning;
         auto stream = std::make_unique<AudioClip::Stream>();
-        stream->samples = sampleRoom(layout.frames * static_cast<std::size_t>(layout.channels));
+        stream->samples = std::make_unique_for_overwrite<float[]>(layout.frames * static_cast<std::size_t>(layout.channels));
         float* out = stream->samples.get();
         std::atomic<std::int64_t>& ready = stream->ready;
-        stream->decoder = std::jthread([in, layout, out, &ready](const std::stop_token& stop) {
-            decodeAhead(stop, in, layout, out, ready);
-        });
+        const auto frames = static_cast<std::int64_t>(layout.frames);
+        decodeFrames({}, in, layout, out, ready, std::min(kFirstBlock, frames));
+        if (ready.load() < frames) {
+            stream->decoder = std::jthread([in, layout, out, &ready, frames](const std::stop_token& stop) {
+                decodeFrames(stop, in, layout, out, ready, frames);
+                std::fclose(in);
+            });
+        } else {
+            std::fclose(in);
+        }
         return AudioClipPtr(
             new AudioClip(name, std::move(stream), layout.channels, static_cast<std::int64_t>(layout.frames)));
 #endif
