@@ -4,16 +4,14 @@
 // time). The data folder is made once and warmed by one run, as a player's second start finds it;
 // scripts/bench_processes.py times the same as whole processes, start-up and a fresh folder included.
 #include <benchmark/benchmark.h>
-
-#include "budget.h"
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "budget.h"
 #include "platform/app/runner.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/log/log.h"
@@ -44,9 +42,10 @@ fs::path dataFolder() {
 
 // The game's own command line; the exit status, its log kept out of the benchmark's output.
 int play(std::vector<std::string> args) {
-    args.insert(args.begin(), {"cleave", "--headless", "--data-dir", dataFolder().string(), "--assets",
-                               builtAssets().string()});
+    args.insert(args.begin(),
+                {"cleave", "--headless", "--data-dir", dataFolder().string(), "--assets", builtAssets().string()});
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const auto& a : args) argv.push_back(a.c_str());
     Log::startCapture();
     const int status = runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
@@ -88,6 +87,6 @@ BENCHMARK(BM_SceneLoadTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Name
 BENCHMARK(BM_SceneLoadNewAge1)->Unit(benchmark::kMillisecond)->UseRealTime()->Name("SceneLoad/NewAge1");
 BENCHMARK(BM_SongSimulationNewAge1)->Unit(benchmark::kMillisecond)->UseRealTime()->Name("SongSimulation/NewAge1");
 
-}  // namespace
+}   // namespace
 
 CLEAVE_BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -8,8 +10,6 @@
 #include <optional>
 #include <span>
 #include <system_error>
-
-#include <sys/stat.h>
 
 #include "platform/audio/resampler.h"
 #include "platform/audio/vorbis_decoder.h"
@@ -120,7 +120,7 @@ std::optional<std::vector<unsigned char>> readAll(const fs::path& file, std::str
 constexpr std::size_t kHeadBytes = 65536;   // enough for the chunks before the samples of any usual file
 
 constexpr std::int64_t kFirstBlock = 4096;   // decoded on load: the first frames of play wait for nothing
-constexpr std::int64_t kBlock = 32768;       // then blocks of this many frames, on the clip's thread
+constexpr std::int64_t kBlock = 32768;   // then blocks of this many frames, on the clip's thread
 
 // Decodes frames [ready, ready + upTo) from `in` (placed at the next sample) into `out`, publishing each
 // block in `ready`, until `upTo` frames are done or `stop` is asked for. A read that fails or ends early
@@ -160,9 +160,9 @@ AudioClipPtr fromDecoded(std::string name, DecodedAudio decoded) {
 }  // namespace
 
 struct AudioClip::Stream {
-    std::unique_ptr<float[]> samples;       // left unwritten on load; the decoder's alone, up to `ready`
-    std::atomic<std::int64_t> ready{0};     // frames decoded so far
-    std::jthread decoder;                   // declared last: stopped and joined before the samples go
+    std::unique_ptr<float[]> samples;   // left unwritten on load; the decoder's alone, up to `ready`
+    std::atomic<std::int64_t> ready{0};   // frames decoded so far
+    std::jthread decoder;   // declared last: stopped and joined before the samples go
 };
 
 // Opens a WAV file at the mixer's rate as a streamed clip; nullptr where it must be decoded whole
@@ -180,8 +180,10 @@ struct StreamedClipMaker {
         const std::size_t got = fstat(fileno(in), &info) == 0 ? std::fread(head.data(), 1, head.size(), in) : 0;
         head.resize(got);
         WavLayout layout;
-        if (looksLikeWav(head)) layout = parseWav(head, static_cast<std::size_t>(info.st_size));
-        else layout.error = "not a WAV file";
+        if (looksLikeWav(head))
+            layout = parseWav(head, static_cast<std::size_t>(info.st_size));
+        else
+            layout.error = "not a WAV file";
         if (!layout.error.empty() || layout.needsMore || layout.sampleRate != kAudioSampleRate || layout.frames == 0 ||
             std::fseek(in, static_cast<long>(layout.dataOffset), SEEK_SET) != 0) {
             std::fclose(in);
@@ -189,7 +191,8 @@ struct StreamedClipMaker {
         }
         warning = layout.warning;
         auto stream = std::make_unique<AudioClip::Stream>();
-        stream->samples = std::make_unique_for_overwrite<float[]>(layout.frames * static_cast<std::size_t>(layout.channels));
+        stream->samples =
+            std::make_unique_for_overwrite<float[]>(layout.frames * static_cast<std::size_t>(layout.channels));
         float* out = stream->samples.get();
         std::atomic<std::int64_t>& ready = stream->ready;
         const auto frames = static_cast<std::int64_t>(layout.frames);
@@ -209,8 +212,12 @@ struct StreamedClipMaker {
 };
 
 AudioClip::AudioClip(std::string name, std::unique_ptr<Stream> stream, int channels, std::int64_t frames)
-    : name_(std::move(name)), stream_(std::move(stream)), data_(stream_->samples.get()), channels_(channels),
-      sourceRate_(kAudioSampleRate), frames_(frames) {}
+    : name_(std::move(name)),
+      stream_(std::move(stream)),
+      data_(stream_->samples.get()),
+      channels_(channels),
+      sourceRate_(kAudioSampleRate),
+      frames_(frames) {}
 
 AudioClip::~AudioClip() = default;
 

@@ -43,7 +43,7 @@ public:
     std::int64_t frames() const { return frames_; }
     float length() const;                                // seconds: frames / sample rate
     bool isEmpty() const { return frames_ == 0; }
-    std::span<const float> samples() const;              // every sample (waits for a streamed clip's end)
+    std::span<const float> samples() const;   // every sample (waits for a streamed clip's end)
     // The interleaved samples of frames [first, first + count), within the clip; waits until they are decoded.
     const float* framesFrom(std::int64_t first, std::int64_t count) const;
     float sample(std::int64_t frame, int channel) const; // 0 outside the clip
@@ -62,9 +62,9 @@ private:
     void waitFor(std::int64_t frames) const;
 
     std::string name_;
-    std::vector<float> samples_;       // a clip decoded on load
+    std::vector<float> samples_;   // a clip decoded on load
     std::unique_ptr<Stream> stream_;   // a streamed clip: its samples and its decoding thread
-    const float* data_ = nullptr;      // the samples, of either kind
+    const float* data_ = nullptr;   // the samples, of either kind
     int channels_ = 0;
     int sourceRate_ = 0;
     std::int64_t frames_ = 0;

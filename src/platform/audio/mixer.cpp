@@ -17,7 +17,7 @@ void Mixer::mixVoice(Voice& v, float gain, float* out, int frames) {
     if (gain > 0 && n > 0) {
         const float* s = clip.framesFrom(v.position, n);   // a streamed clip may still be decoding them
         if (clip.channels() == 1) {
-            for (int i = 0; i < n; ++i) {
+            for (std::ptrdiff_t i = 0; i < n; ++i) {
                 const float x = s[i] * gain;   // mono sounds at full level on both sides
                 out[2 * i] += x;
                 out[2 * i + 1] += x;

@@ -78,8 +78,8 @@ std::optional<std::string> readFormat(const unsigned char* p, std::size_t size, 
 // One sample of `bytes` bytes, little-endian, at full scale -1 .. 1.
 float pcmSample(const unsigned char* p, int bytes) {
     switch (bytes) {
-        case 1: return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 2: return static_cast<std::int16_t>(read16(p)) / 32768.0f;
+        case 1: return static_cast<float>(static_cast<int>(p[0]) - 128) / 128.0f;
+        case 2: return static_cast<float>(static_cast<std::int16_t>(read16(p))) / 32768.0f;
         case 3: {
             std::int32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
             if (v & 0x800000) v -= 0x1000000;
@@ -197,14 +197,15 @@ WavLayout parseWav(std::span<const unsigned char> head, std::size_t total) {
     out.isFloat = f.code == kFormatFloat;
     if (dataCut)
         out.warning = "the file is cut short (" + std::to_string(dataSize) + " of " + std::to_string(dataDeclared) +
-                      " data bytes are there); only the " + std::to_string(out.frames) + " whole frames play";
+            " data bytes are there); only the " + std::to_string(out.frames) + " whole frames play";
     return out;
 }
 
 void convertWavSamples(const WavLayout& layout, const unsigned char* data, std::size_t count, float* out) {
     const std::size_t step = static_cast<std::size_t>(layout.bytesPerSample);
     if (!layout.isFloat && layout.bytesPerSample == 2) {   // what songs ship as: the same sums without the switch
-        for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::int16_t>(read16(data + 2 * i)) / 32768.0f;
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = static_cast<float>(static_cast<std::int16_t>(read16(data + 2 * i))) / 32768.0f;
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {

@@ -17,8 +17,8 @@ DecodedAudio decodeWav(std::span<const unsigned char> bytes);
 // Where a WAV file's samples are and how they are stored, read from its first bytes alone (music
 // is streamed from the file from there on).
 struct WavLayout {
-    std::string error;        // non-empty: the file cannot be played
-    std::string warning;      // non-empty: playable, but cut short
+    std::string error;   // non-empty: the file cannot be played
+    std::string warning;   // non-empty: playable, but cut short
     bool needsMore = false;   // the chunks before the samples reach past the bytes given
     std::size_t dataOffset = 0;   // of the first sample, from the start of the file
     std::size_t frames = 0;

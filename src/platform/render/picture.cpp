@@ -51,7 +51,9 @@ Picture::Picture(const Picture& other)
     : width_(other.width()), height_(other.height()), pixels_(other.pixels_), version_(other.version_) {}
 
 Picture::Picture(Picture&& other) noexcept
-    : width_(other.width()), height_(other.height()), pixels_(std::move(other.made().pixels_)),
+    : width_(other.width()),
+      height_(other.height()),
+      pixels_(std::move(other.made().pixels_)),
       version_(other.version_) {}
 
 Picture& Picture::operator=(const Picture& other) {

@@ -1,5 +1,10 @@
 // Audio clips: WAV decoding of every sample format, chunk walking, Ogg Vorbis, files that cannot play (one
 // `audio:` line, length 0), clips made in code, and conversion to the mixer rate.
+#include "platform/audio/audio_clip.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,10 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include "platform/audio/audio_clip.h"
 #include "platform/audio/resampler.h"
 #include "platform/audio/wav_decoder.h"
 #include "platform/core/engine.h"
@@ -268,8 +269,8 @@ TEST_F(AudioClipTest, ASongLongFileIsStreamedAndPlaysExactlyWhatTheWholeFileDeco
             ASSERT_EQ(clip->frames(), frames) << c.name;
             // Read from the end first: a read ahead of the decoder waits for it.
             EXPECT_EQ(clip->sample(frames - 1, 1), whole.samples.back()) << c.name;
-            EXPECT_TRUE(std::equal(whole.samples.begin(), whole.samples.end(), clip->samples().begin(),
-                                   clip->samples().end()))
+            EXPECT_TRUE(
+                std::equal(whole.samples.begin(), whole.samples.end(), clip->samples().begin(), clip->samples().end()))
                 << c.name;
         } else {
             EXPECT_GT(clip->frames(), 0) << c.name;

@@ -1,12 +1,12 @@
 // Pictures: a deferred picture is made once, on the first read of its size or pixels, and copies of
 // it are ordinary pictures.
-#include <atomic>
-#include <thread>
-#include <vector>
+#include "platform/render/picture.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/render/picture.h"
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -16,7 +16,7 @@ Picture twoByOne() {
     return p;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(DeferredPicture, IsMadeOnItsFirstReadOnlyAndOnce) {
     std::atomic<int> made{0};

@@ -1,12 +1,13 @@
 // The picture cache: a picture is painted when it is first drawn or read, so a headless run that draws
 // nothing paints nothing, and what is painted later is what an eager painting gave.
+#include "scenes/art/art_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "scenes/art/art_cache.h"
 #include "scenes/art/art_catalogue.h"
 #include "scenes/game.h"
 #include "support/headless.h"
@@ -36,8 +37,8 @@ TEST(ArtCache, HeadlessRunsThatDrawNothingPaintNothing) {
     fs::create_directories(dir);
     Art::clearArtCache();
     for (const char* scene : {"Title", "MusicSelect", "NewAge1", "Result"}) {
-        const std::vector<std::string> args = {"cleave", "--headless", "--scene", scene, "--seconds", "1",
-                                               "--data-dir", dir.string()};
+        const std::vector<std::string> args = {"cleave",    "--headless", "--scene",    scene,
+                                               "--seconds", "1",          "--data-dir", dir.string()};
         std::vector<const char*> argv;
         for (const auto& a : args) argv.push_back(a.c_str());
         Capture cap;
