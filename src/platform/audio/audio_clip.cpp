@@ -124,13 +124,14 @@ constexpr std::int64_t kBlock = 32768;   // then blocks of this many frames, on 
 
 // Decodes frames [ready, ready + upTo) from `in` (placed at the next sample) into `out`, publishing each
 // block in `ready`, until `upTo` frames are done or `stop` is asked for. A read that fails or ends early
-// leaves the rest silent.
+// leaves the rest silent. `buffer` holds a block of the file's bytes: it is made on load, so that the
+// decoder allocates nothing while the game plays.
 void decodeFrames(const std::stop_token& stop, std::FILE* in, const WavLayout& layout, float* out,
-                  std::atomic<std::int64_t>& ready, std::int64_t upTo) {
+                  std::atomic<std::int64_t>& ready, std::int64_t upTo, std::vector<unsigned char>& buffer) {
     const auto frames = static_cast<std::int64_t>(layout.frames);
     const std::size_t frameBytes =
         static_cast<std::size_t>(layout.bytesPerSample) * static_cast<std::size_t>(layout.channels);
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min(kBlock, upTo)) * frameBytes);
+    buffer.resize(static_cast<std::size_t>(kBlock) * frameBytes);
     std::int64_t done = ready.load(std::memory_order_relaxed);
     while (done < upTo && !stop.stop_requested()) {
         const std::int64_t want = std::min(kBlock, upTo - done);
@@ -196,10 +197,12 @@ struct StreamedClipMaker {
         float* out = stream->samples.get();
         std::atomic<std::int64_t>& ready = stream->ready;
         const auto frames = static_cast<std::int64_t>(layout.frames);
-        decodeFrames({}, in, layout, out, ready, std::min(kFirstBlock, frames));
+        std::vector<unsigned char> buffer;
+        decodeFrames({}, in, layout, out, ready, std::min(kFirstBlock, frames), buffer);
         if (ready.load() < frames) {
-            stream->decoder = std::jthread([in, layout, out, &ready, frames](const std::stop_token& stop) {
-                decodeFrames(stop, in, layout, out, ready, frames);
+            stream->decoder = std::jthread([in, layout, out, &ready, frames,
+                                            buffer = std::move(buffer)](const std::stop_token& stop) mutable {
+                decodeFrames(stop, in, layout, out, ready, frames, buffer);
                 std::fclose(in);
             });
         } else {
