@@ -37,7 +37,7 @@ void BM_OnePicture(benchmark::State& state) {
     state.SetLabel(entry.name);
     for (auto _ : state) {
         Art::clearArtCache();
-        benchmark::DoNotOptimize(entry.picture());
+        benchmark::DoNotOptimize(entry.picture()->pixels().data());   // the first read paints it
     }
 }
 BENCHMARK(BM_OnePicture)->DenseRange(0, static_cast<int>(Art::artCatalogue().size()) - 1)->Unit(benchmark::kMillisecond);

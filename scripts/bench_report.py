@@ -16,6 +16,8 @@ for path in sorted(glob.glob(os.path.join(results_dir, "*.json"))):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         name = b.get("run_name", b["name"])
+        if name.endswith("/real_time"):   # what UseRealTime() adds: the names stay as the programs give them
+            name = name[: -len("/real_time")]
         if "error_occurred" in b:
             runs[name] = {"error": b.get("error_message", "error"), "program": os.path.basename(path)}
             continue
@@ -60,6 +62,10 @@ budgets = [
      ratio(processes.get("first_frame_newage1_ms", 0.0) or None, processes.get("first_frame_title_ms", 0.0) or None)
      if processes else None, 1.5),
     ("whole NewAge1 run, × real time (process; at least)", processes.get("whole_newage1_x_real_time"), 1000),
+    ("whole NewAge1 run, × real time (in one process, warm; at least)",
+     runs.get("SongSimulation/NewAge1", {}).get("counters", {}).get("x_real_time"), 1000),
+    ("NewAge1 scene load / title scene load (in one process, warm; no bound)",
+     ratio("SceneLoad/NewAge1", "SceneLoad/Title"), None),
 ]
 
 lines = ["# Benchmarks", "",
@@ -70,8 +76,9 @@ lines = ["# Benchmarks", "",
          "## Budgets", "", "| what | measured | bound | |", "|---|---|---|---|"]
 for what, value, bound in budgets:
     at_least = "at least" in what
-    ok = None if value is None else (value >= bound if at_least else value <= bound)
-    lines.append(f"| {what} | {fmt(value)} | {bound} | {'—' if ok is None else ('ok' if ok else 'over')} |")
+    ok = None if value is None or bound is None else (value >= bound if at_least else value <= bound)
+    lines.append(f"| {what} | {fmt(value)} | {'—' if bound is None else bound} | "
+                 f"{'—' if ok is None else ('ok' if ok else 'over')} |")
 lines += ["", "## The cut against size", "",
           "| triangles | pass µs | axis cut µs | ratio | tilted cut µs | ratio | allocs per warm cut |",
           "|---|---|---|---|---|---|---|"]

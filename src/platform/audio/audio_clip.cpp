@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -114,6 +116,41 @@ std::optional<std::vector<unsigned char>> readAll(const fs::path& file, std::str
     return bytes;
 }
 
+#ifndef __EMSCRIPTEN__
+constexpr std::size_t kHeadBytes = 65536;   // enough for the chunks before the samples of any usual file
+
+constexpr std::int64_t kFirstBlock = 4096;   // decoded on load: the first frames of play wait for nothing
+constexpr std::int64_t kBlock = 32768;   // then blocks of this many frames, on the clip's thread
+
+// Decodes frames [ready, ready + upTo) from `in` (placed at the next sample) into `out`, publishing each
+// block in `ready`, until `upTo` frames are done or `stop` is asked for. A read that fails or ends early
+// leaves the rest silent. `buffer` holds a block of the file's bytes: it is made on load, so that the
+// decoder allocates nothing while the game plays.
+void decodeFrames(const std::stop_token& stop, std::FILE* in, const WavLayout& layout, float* out,
+                  std::atomic<std::int64_t>& ready, std::int64_t upTo, std::vector<unsigned char>& buffer) {
+    const auto frames = static_cast<std::int64_t>(layout.frames);
+    const std::size_t frameBytes =
+        static_cast<std::size_t>(layout.bytesPerSample) * static_cast<std::size_t>(layout.channels);
+    buffer.resize(static_cast<std::size_t>(kBlock) * frameBytes);
+    std::int64_t done = ready.load(std::memory_order_relaxed);
+    while (done < upTo && !stop.stop_requested()) {
+        const std::int64_t want = std::min(kBlock, upTo - done);
+        const std::size_t got = std::fread(buffer.data(), 1, static_cast<std::size_t>(want) * frameBytes, in);
+        const auto gotFrames = static_cast<std::int64_t>(got / frameBytes);
+        float* to = out + done * layout.channels;
+        convertWavSamples(layout, buffer.data(), static_cast<std::size_t>(gotFrames * layout.channels), to);
+        if (gotFrames < want) {
+            std::fill(to + gotFrames * layout.channels, out + frames * layout.channels, 0.0f);
+            done = frames;
+        } else {
+            done += want;
+        }
+        ready.store(done, std::memory_order_release);
+        ready.notify_all();
+    }
+}
+#endif
+
 AudioClipPtr fromDecoded(std::string name, DecodedAudio decoded) {
     std::vector<float> samples = decoded.sampleRate == kAudioSampleRate
                                      ? std::move(decoded.samples)
@@ -123,6 +160,89 @@ AudioClipPtr fromDecoded(std::string name, DecodedAudio decoded) {
 
 }  // namespace
 
+struct AudioClip::Stream {
+    std::unique_ptr<float[]> samples;   // left unwritten on load; the decoder's alone, up to `ready`
+    std::atomic<std::int64_t> ready{0};   // frames decoded so far
+    std::jthread decoder;   // declared last: stopped and joined before the samples go
+};
+
+// Opens a WAV file at the mixer's rate as a streamed clip; nullptr where it must be decoded whole
+// (another rate, an unusual layout, an error the whole-file decoder reports in its own words).
+struct StreamedClipMaker {
+    static AudioClipPtr open(const std::string& name, const fs::path& file, std::string& warning) {
+#ifdef __EMSCRIPTEN__
+        (void)name, (void)file, (void)warning;
+        return nullptr;
+#else
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        if (!in) return nullptr;
+        struct stat info {};
+        std::vector<unsigned char> head(kHeadBytes);
+        const std::size_t got = fstat(fileno(in), &info) == 0 ? std::fread(head.data(), 1, head.size(), in) : 0;
+        head.resize(got);
+        WavLayout layout;
+        if (looksLikeWav(head))
+            layout = parseWav(head, static_cast<std::size_t>(info.st_size));
+        else
+            layout.error = "not a WAV file";
+        if (!layout.error.empty() || layout.needsMore || layout.sampleRate != kAudioSampleRate || layout.frames == 0 ||
+            std::fseek(in, static_cast<long>(layout.dataOffset), SEEK_SET) != 0) {
+            std::fclose(in);
+            return nullptr;
+        }
+        warning = layout.warning;
+        auto stream = std::make_unique<AudioClip::Stream>();
+        stream->samples =
+            std::make_unique_for_overwrite<float[]>(layout.frames * static_cast<std::size_t>(layout.channels));
+        float* out = stream->samples.get();
+        std::atomic<std::int64_t>& ready = stream->ready;
+        const auto frames = static_cast<std::int64_t>(layout.frames);
+        std::vector<unsigned char> buffer;
+        decodeFrames({}, in, layout, out, ready, std::min(kFirstBlock, frames), buffer);
+        if (ready.load() < frames) {
+            stream->decoder = std::jthread([in, layout, out, &ready, frames,
+                                            buffer = std::move(buffer)](const std::stop_token& stop) mutable {
+                decodeFrames(stop, in, layout, out, ready, frames, buffer);
+                std::fclose(in);
+            });
+        } else {
+            std::fclose(in);
+        }
+        return AudioClipPtr(
+            new AudioClip(name, std::move(stream), layout.channels, static_cast<std::int64_t>(layout.frames)));
+#endif
+    }
+};
+
+AudioClip::AudioClip(std::string name, std::unique_ptr<Stream> stream, int channels, std::int64_t frames)
+    : name_(std::move(name)),
+      stream_(std::move(stream)),
+      data_(stream_->samples.get()),
+      channels_(channels),
+      sourceRate_(kAudioSampleRate),
+      frames_(frames) {}
+
+AudioClip::~AudioClip() = default;
+
+void AudioClip::waitFor(std::int64_t frames) const {
+    if (!stream_) return;
+    std::int64_t ready = stream_->ready.load(std::memory_order_acquire);
+    while (ready < frames) {
+        stream_->ready.wait(ready, std::memory_order_acquire);
+        ready = stream_->ready.load(std::memory_order_acquire);
+    }
+}
+
+std::span<const float> AudioClip::samples() const {
+    waitFor(frames_);
+    return {data_, static_cast<std::size_t>(frames_ * channels_)};
+}
+
+const float* AudioClip::framesFrom(std::int64_t first, std::int64_t count) const {
+    waitFor(std::min(first + count, frames_));
+    return data_ + first * channels_;
+}
+
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int sourceRate)
     : name_(std::move(name)), samples_(std::move(samples)), channels_(channels), sourceRate_(sourceRate) {
     if (channels_ != 1 && channels_ != 2) {
@@ -131,6 +251,7 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels,
     }
     frames_ = channels_ ? static_cast<std::int64_t>(samples_.size()) / channels_ : 0;
     samples_.resize(static_cast<std::size_t>(frames_ * channels_));
+    data_ = samples_.data();
 }
 
 AudioClipPtr AudioClip::empty(std::string name) {
@@ -157,6 +278,11 @@ AudioClipPtr AudioClip::load(const fs::path& path, const fs::path& assetsRoot) {
     if (!where.problem.empty()) {
         report(name, where.problem, silent);
         return empty(name);
+    }
+    std::string warning;
+    if (AudioClipPtr streamed = StreamedClipMaker::open(name, where.file, warning)) {
+        if (!warning.empty()) report(name, warning, "the rest is silent");
+        return streamed;
     }
     std::string problem;
     std::optional<std::vector<unsigned char>> bytes = readAll(where.file, problem);
@@ -213,5 +339,6 @@ float AudioClip::length() const { return static_cast<float>(static_cast<double>(
 
 float AudioClip::sample(std::int64_t frame, int channel) const {
     if (frame < 0 || frame >= frames_ || channel < 0 || channel >= channels_) return 0;
-    return samples_[static_cast<std::size_t>(frame * channels_ + channel)];
+    waitFor(frame + 1);
+    return data_[static_cast<std::size_t>(frame * channels_ + channel)];
 }

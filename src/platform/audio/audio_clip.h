@@ -2,11 +2,17 @@
 // rate (files at other rates are converted once, on load), shared by every source that plays it.
 // Loading never fails to the caller: a missing or undecodable file logs one `audio:` line and gives
 // a clip of length 0 that plays nothing.
+// A WAV file at the mixer's rate is streamed: loading reads its header only, and a thread of the clip
+// decodes the samples from the file ahead of play; a read of samples not yet decoded waits for them,
+// so what is heard is the same as if the whole file had been decoded on load.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 class AudioClip;
@@ -37,14 +43,28 @@ public:
     std::int64_t frames() const { return frames_; }
     float length() const;                                // seconds: frames / sample rate
     bool isEmpty() const { return frames_ == 0; }
-    const std::vector<float>& samples() const { return samples_; }
+    std::span<const float> samples() const;   // every sample (waits for a streamed clip's end)
+    // The interleaved samples of frames [first, first + count), within the clip; waits until they are decoded.
+    const float* framesFrom(std::int64_t first, std::int64_t count) const;
     float sample(std::int64_t frame, int channel) const; // 0 outside the clip
+    bool isStreamed() const { return static_cast<bool>(stream_); }
 
     AudioClip(std::string name, std::vector<float> samples, int channels, int sourceRate);   // use the factories
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    struct Stream;
 
 private:
+    friend struct StreamedClipMaker;
+    AudioClip(std::string name, std::unique_ptr<Stream> stream, int channels, std::int64_t frames);
+    void waitFor(std::int64_t frames) const;
+
     std::string name_;
-    std::vector<float> samples_;
+    std::vector<float> samples_;   // a clip decoded on load
+    std::unique_ptr<Stream> stream_;   // a streamed clip: its samples and its decoding thread
+    const float* data_ = nullptr;   // the samples, of either kind
     int channels_ = 0;
     int sourceRate_ = 0;
     std::int64_t frames_ = 0;

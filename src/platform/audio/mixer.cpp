@@ -14,16 +14,24 @@ void Mixer::mixVoice(Voice& v, float gain, float* out, int frames) {
     const AudioClip& clip = *v.clip;
     const std::int64_t left = clip.frames() - v.position;
     const int n = static_cast<int>(std::min<std::int64_t>(frames, std::max<std::int64_t>(left, 0)));
-    const float* s = clip.samples().data() + v.position * clip.channels();
-    if (gain > 0) {
+    if (gain > 0 && n > 0) {
+        const float* s = clip.framesFrom(v.position, n);   // a streamed clip may still be decoding them
         if (clip.channels() == 1) {
-            for (int i = 0; i < n; ++i) {
+            for (std::ptrdiff_t i = 0; i < n; ++i) {
                 const float x = s[i] * gain;   // mono sounds at full level on both sides
                 out[2 * i] += x;
                 out[2 * i + 1] += x;
             }
         } else {
-            for (int i = 0; i < 2 * n; ++i) out[i] += s[i] * gain;
+            // Groups of eight that the compiler turns into vector code; the same sums, element by element.
+            const int count = 2 * n;
+            int i = 0;
+            for (; i + 8 <= count; i += 8) {
+                float sum[8];
+                for (int k = 0; k < 8; ++k) sum[k] = out[i + k] + s[i + k] * gain;
+                for (int k = 0; k < 8; ++k) out[i + k] = sum[k];
+            }
+            for (; i < count; ++i) out[i] += s[i] * gain;
         }
     }
     // A silent voice (volume 0) still moves on: volume is not a pause.
@@ -44,8 +52,20 @@ void Mixer::mix(float* out, int frames) {
         }
     }
     // A hard limit: sums of loud sounds clip here rather than wrap or reach the device out of range.
-    for (std::ptrdiff_t i = 0, n = static_cast<std::ptrdiff_t>(frames) * kChannels; i < n; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Two selects (std::clamp's result for every input, NaN included), in groups of eight so that they
+    // become vector min/max.
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(frames) * kChannels;
+    auto limit = [](float v) {
+        v = v < -1.0f ? -1.0f : v;
+        return 1.0f < v ? 1.0f : v;
+    };
+    std::ptrdiff_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        float v[8];
+        for (int k = 0; k < 8; ++k) v[k] = limit(out[i + k]);
+        for (int k = 0; k < 8; ++k) out[i + k] = v[k];
+    }
+    for (; i < count; ++i) out[i] = limit(out[i]);
     mixed_.fetch_add(frames, std::memory_order_relaxed);
 }
 

@@ -4,7 +4,8 @@
 // Threads: a device backend calls mix() from its audio thread (SDL: AUDIO_F32SYS, 2 channels, 48 kHz,
 // at most 1024 frames a callback); everything else runs on the main thread. One mutex guards the
 // play state: mix() holds it while it mixes one buffer (no allocation, no file or component access,
-// a few microseconds for a device buffer), and each source call holds it for a few stores. The audio
+// a few microseconds for a device buffer; a streamed clip's samples not yet decoded are waited for,
+// which its decoder, far ahead of play, makes rare and short), and each source call holds it for a few stores. The audio
 // thread never touches a component or frees a clip: switches are copied in by syncSources() on the
 // main thread, and finished voices are let go there too. A backend closes its device before the
 // engine shuts down (the mixer is an engine module and goes with it).

@@ -78,8 +78,8 @@ std::optional<std::string> readFormat(const unsigned char* p, std::size_t size, 
 // One sample of `bytes` bytes, little-endian, at full scale -1 .. 1.
 float pcmSample(const unsigned char* p, int bytes) {
     switch (bytes) {
-        case 1: return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 2: return static_cast<std::int16_t>(read16(p)) / 32768.0f;
+        case 1: return static_cast<float>(static_cast<int>(p[0]) - 128) / 128.0f;
+        case 2: return static_cast<float>(static_cast<std::int16_t>(read16(p))) / 32768.0f;
         case 3: {
             std::int32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
             if (v & 0x800000) v -= 0x1000000;
@@ -111,19 +111,28 @@ bool looksLikeWav(std::span<const unsigned char> bytes) {
     return bytes.size() >= 12 && idIs(bytes.data(), "RIFF") && idIs(bytes.data() + 8, "WAVE");
 }
 
-DecodedAudio decodeWav(std::span<const unsigned char> bytes) {
-    if (!looksLikeWav(bytes)) return failure("it is not a WAV file (no RIFF/WAVE header)");
-    const unsigned char* base = bytes.data();
-    const std::size_t total = bytes.size();
+WavLayout parseWav(std::span<const unsigned char> head, std::size_t total) {
+    WavLayout out;
+    auto fail = [&out](std::string why) {
+        out.error = std::move(why);
+        return out;
+    };
+    if (!looksLikeWav(head)) return fail("it is not a WAV file (no RIFF/WAVE header)");
+    const unsigned char* base = head.data();
+    const std::size_t known = head.size();
 
     // The RIFF size is ignored: writers often get it wrong, and the chunks say all that is needed.
     std::optional<Format> format;
-    const unsigned char* data = nullptr;
+    bool haveData = false;
     std::size_t dataSize = 0;
     std::size_t dataDeclared = 0;
     bool dataCut = false;
     std::size_t at = 12;
     while (at + 8 <= total) {
+        if (at + 8 > known) {
+            out.needsMore = true;
+            return out;
+        }
         const unsigned char* chunk = base + at;
         const std::uint32_t declared = read32(chunk + 4);
         const std::size_t body = at + 8;
@@ -132,14 +141,18 @@ DecodedAudio decodeWav(std::span<const unsigned char> bytes) {
             if (format) {
                 // A second format would make the data mean two things; the first one stands.
             } else if (declared > room) {
-                return failure("its fmt chunk is cut short (the file ends inside it)");
+                return fail("its fmt chunk is cut short (the file ends inside it)");
+            } else if (body + declared > known) {
+                out.needsMore = true;
+                return out;
             } else {
                 Format f;
-                if (auto problem = readFormat(base + body, declared, f)) return failure(*problem);
+                if (auto problem = readFormat(base + body, declared, f)) return fail(*problem);
                 format = f;
             }
-        } else if (idIs(chunk, "data") && !data) {
-            data = base + body;
+        } else if (idIs(chunk, "data") && !haveData) {
+            haveData = true;
+            out.dataOffset = body;
             dataDeclared = declared;
             if (declared == kUnknownSize) {
                 dataSize = room;   // streamed: the data runs to the end of the file
@@ -153,23 +166,23 @@ DecodedAudio decodeWav(std::span<const unsigned char> bytes) {
         at = body + declared + (declared & 1u);
     }
 
-    if (!format) return failure("it has no fmt chunk, so its samples cannot be read");
-    if (!data) return failure("it has no data chunk (no samples)");
+    if (!format) return fail("it has no fmt chunk, so its samples cannot be read");
+    if (!haveData) return fail("it has no data chunk (no samples)");
 
     const Format& f = *format;
     if (f.code != kFormatPcm && f.code != kFormatFloat)
-        return failure("its samples use format " + hex16(f.code) + formatName(f.code) +
-                       "; only PCM and IEEE float WAV files can be played");
+        return fail("its samples use format " + hex16(f.code) + formatName(f.code) +
+                    "; only PCM and IEEE float WAV files can be played");
     if (f.channels != 1 && f.channels != 2)
-        return failure("it has " + std::to_string(f.channels) + " channels; only mono and stereo can be played");
+        return fail("it has " + std::to_string(f.channels) + " channels; only mono and stereo can be played");
     if (f.sampleRate < 1000 || f.sampleRate > 768000)
-        return failure("its sample rate " + std::to_string(f.sampleRate) + " Hz is not a usable rate");
+        return fail("its sample rate " + std::to_string(f.sampleRate) + " Hz is not a usable rate");
 
     int bytesPerSample = (f.bits + 7) / 8;
     if (f.code == kFormatPcm && (f.bits < 1 || bytesPerSample > 4))
-        return failure("it has " + std::to_string(f.bits) + "-bit PCM samples; 8, 16, 24 and 32 bits can be played");
+        return fail("it has " + std::to_string(f.bits) + "-bit PCM samples; 8, 16, 24 and 32 bits can be played");
     if (f.code == kFormatFloat && f.bits != 32 && f.bits != 64)
-        return failure("it has " + std::to_string(f.bits) + "-bit float samples; 32 and 64 bits can be played");
+        return fail("it has " + std::to_string(f.bits) + "-bit float samples; 32 and 64 bits can be played");
     // Samples sit left-justified in their container, so a wider container (declared through the block
     // size, e.g. 24 bits in 4 bytes) reads correctly as an integer of the container's width.
     if (f.code == kFormatPcm && f.bits > 8 && f.blockAlign > 0 && f.blockAlign % f.channels == 0) {
@@ -177,19 +190,38 @@ DecodedAudio decodeWav(std::span<const unsigned char> bytes) {
         if (container > bytesPerSample && container <= 4) bytesPerSample = container;
     }
     const std::size_t frameBytes = static_cast<std::size_t>(bytesPerSample) * static_cast<std::size_t>(f.channels);
-    const std::size_t frames = dataSize / frameBytes;
-
-    DecodedAudio out;
+    out.frames = dataSize / frameBytes;
     out.channels = f.channels;
     out.sampleRate = static_cast<int>(f.sampleRate);
-    out.samples.resize(frames * static_cast<std::size_t>(f.channels));
-    const std::size_t count = out.samples.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char* p = data + i * static_cast<std::size_t>(bytesPerSample);
-        out.samples[i] = f.code == kFormatFloat ? floatSample(p, bytesPerSample) : pcmSample(p, bytesPerSample);
-    }
+    out.bytesPerSample = bytesPerSample;
+    out.isFloat = f.code == kFormatFloat;
     if (dataCut)
         out.warning = "the file is cut short (" + std::to_string(dataSize) + " of " + std::to_string(dataDeclared) +
-                      " data bytes are there); only the " + std::to_string(frames) + " whole frames play";
+            " data bytes are there); only the " + std::to_string(out.frames) + " whole frames play";
+    return out;
+}
+
+void convertWavSamples(const WavLayout& layout, const unsigned char* data, std::size_t count, float* out) {
+    const std::size_t step = static_cast<std::size_t>(layout.bytesPerSample);
+    if (!layout.isFloat && layout.bytesPerSample == 2) {   // what songs ship as: the same sums without the switch
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = static_cast<float>(static_cast<std::int16_t>(read16(data + 2 * i))) / 32768.0f;
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* p = data + i * step;
+        out[i] = layout.isFloat ? floatSample(p, layout.bytesPerSample) : pcmSample(p, layout.bytesPerSample);
+    }
+}
+
+DecodedAudio decodeWav(std::span<const unsigned char> bytes) {
+    const WavLayout layout = parseWav(bytes, bytes.size());
+    if (!layout.error.empty()) return failure(layout.error);
+    DecodedAudio out;
+    out.channels = layout.channels;
+    out.sampleRate = layout.sampleRate;
+    out.samples.resize(layout.frames * static_cast<std::size_t>(layout.channels));
+    convertWavSamples(layout, bytes.data() + layout.dataOffset, out.samples.size(), out.samples.data());
+    out.warning = layout.warning;
     return out;
 }

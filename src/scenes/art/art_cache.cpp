@@ -8,7 +8,7 @@ namespace Art {
 namespace {
 
 struct Cache {
-    std::recursive_mutex mutex;   // a picture may be made from other cached pictures
+    std::mutex mutex;
     std::map<std::string, std::shared_ptr<Picture>, std::less<>> pictures;
 };
 
@@ -21,11 +21,12 @@ Cache& cache() {
 
 std::shared_ptr<Picture> cachedPicture(const std::string& key, const std::function<Picture()>& make) {
     Cache& c = cache();
-    // Held while making: two threads asking for the same picture get one, and making is quick.
+    // Painted when first drawn or read, outside the lock (a picture may be made from other cached
+    // pictures); the deferred picture itself makes sure two threads reading it paint it once.
     std::lock_guard lock(c.mutex);
     auto found = c.pictures.find(key);
     if (found != c.pictures.end()) return found->second;
-    auto picture = std::make_shared<Picture>(make ? make() : Picture{});
+    auto picture = Picture::deferred(make);
     c.pictures.emplace(key, picture);
     return picture;
 }

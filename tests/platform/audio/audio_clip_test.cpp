@@ -1,5 +1,11 @@
 // Audio clips: WAV decoding of every sample format, chunk walking, Ogg Vorbis, files that cannot play (one
 // `audio:` line, length 0), clips made in code, and conversion to the mixer rate.
+#include "platform/audio/audio_clip.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,11 +14,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include "platform/audio/audio_clip.h"
 #include "platform/audio/resampler.h"
+#include "platform/audio/wav_decoder.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 
@@ -159,7 +162,7 @@ TEST_F(AudioClipTest, DecodesEverySampleFormatExactly) {
         const AudioClipPtr clip = load("sounds/case.wav");
         ASSERT_TRUE(clip) << c.name;
         EXPECT_EQ(clip->channels(), c.channels) << c.name;
-        EXPECT_EQ(clip->samples(), c.samples) << c.name;
+        EXPECT_EQ(std::vector<float>(clip->samples().begin(), clip->samples().end()), c.samples) << c.name;
         EXPECT_EQ(clip->frames(), static_cast<std::int64_t>(c.samples.size()) / c.channels) << c.name;
     }
     EXPECT_TRUE(Log::captured().empty());
@@ -236,6 +239,53 @@ TEST_F(AudioClipTest, ADataChunkCutShortPlaysItsWholeFramesAndSaysSo) {
     EXPECT_NE(Log::captured()[0].find("audio: sounds/cut.wav: the file is cut short (9 of 12 data bytes"),
               std::string::npos)
         << Log::captured()[0];
+}
+
+TEST_F(AudioClipTest, ASongLongFileIsStreamedAndPlaysExactlyWhatTheWholeFileDecodesTo) {
+    // Many decoder blocks, an odd frame count, and a pattern no two neighbouring samples share.
+    Bytes samples;
+    const int frames = 250001;
+    for (unsigned i = 0; i < 2u * frames; ++i) put16(samples, (i * 7919u) % 65536u);
+    Bytes bigChunkFirst;   // the samples begin past the header the streamer reads: decoded whole
+    chunk(bigChunkFirst, "fmt ", fmtBody(1, 2, 48000, 16));
+    chunk(bigChunkFirst, "LIST", Bytes(100000, 'x'));
+    chunk(bigChunkFirst, "data", samples);
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool streamed;
+    };
+    const Case cases[] = {
+        {"at the mixer rate", wav(fmtBody(1, 2, 48000, 16), samples), true},
+        {"a long chunk before the samples", riff(bigChunkFirst), false},
+        {"another rate", wav(fmtBody(1, 2, 44100, 16), samples), false},
+    };
+    for (const Case& c : cases) {
+        write("sounds/song.wav", c.file);
+        const AudioClipPtr clip = load("sounds/song.wav");
+        EXPECT_EQ(clip->isStreamed(), c.streamed) << c.name;
+        if (c.streamed) {
+            const DecodedAudio whole = decodeWav(c.file);
+            ASSERT_EQ(clip->frames(), frames) << c.name;
+            // Read from the end first: a read ahead of the decoder waits for it.
+            EXPECT_EQ(clip->sample(frames - 1, 1), whole.samples.back()) << c.name;
+            EXPECT_TRUE(
+                std::equal(whole.samples.begin(), whole.samples.end(), clip->samples().begin(), clip->samples().end()))
+                << c.name;
+        } else {
+            EXPECT_GT(clip->frames(), 0) << c.name;
+        }
+    }
+    EXPECT_TRUE(Log::captured().empty());
+}
+
+TEST_F(AudioClipTest, AClipLetGoWhileItIsStillDecodingStopsItsDecoder) {
+    write("sounds/song.wav", wav(fmtBody(1, 2, 48000, 16), Bytes(48000 * 4 * 30, 0)));
+    for (int i = 0; i < 20; ++i) {
+        AudioClipPtr clip = load("sounds/song.wav");
+        EXPECT_TRUE(clip->isStreamed());
+        EXPECT_EQ(clip->frames(), 48000 * 30);
+    }   // each clip joins its decoder as it goes; a leak or a hang fails the run
 }
 
 TEST_F(AudioClipTest, RelativePathsAreUnderTheEnginesAssetsRootAndAbsoluteOnesAsGiven) {
