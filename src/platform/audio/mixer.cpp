@@ -17,7 +17,7 @@ void Mixer::mixVoice(Voice& v, float gain, float* out, int frames) {
     const float* s = clip.samples().data() + v.position * clip.channels();
     if (gain > 0) {
         if (clip.channels() == 1) {
-            for (int i = 0; i < n; ++i) {
+            for (std::ptrdiff_t i = 0; i < n; ++i) {
                 const float x = s[i] * gain;   // mono sounds at full level on both sides
                 out[2 * i] += x;
                 out[2 * i + 1] += x;

@@ -78,8 +78,8 @@ std::optional<std::string> readFormat(const unsigned char* p, std::size_t size, 
 // One sample of `bytes` bytes, little-endian, at full scale -1 .. 1.
 float pcmSample(const unsigned char* p, int bytes) {
     switch (bytes) {
-        case 1: return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 2: return static_cast<std::int16_t>(read16(p)) / 32768.0f;
+        case 1: return static_cast<float>(static_cast<int>(p[0]) - 128) / 128.0f;
+        case 2: return static_cast<float>(static_cast<std::int16_t>(read16(p))) / 32768.0f;
         case 3: {
             std::int32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
             if (v & 0x800000) v -= 0x1000000;

@@ -67,7 +67,8 @@ std::string foreignTableProblem(const StoreSpec& spec, sqlite3* db) {
         }
         const std::string type = spec.typeWording == TypeWording::UpperCase ? upperCase(declared) : declared;
         if (!shape.empty()) shape += ", ";
-        shape += type.empty() ? name : name + " " + type;
+        shape += name;
+        if (!type.empty()) shape.append(" ").append(type);
         ++index;
     }
     if (ours && index == spec.columns.size()) return {};
@@ -86,7 +87,7 @@ std::string firstFinding(const std::string& verdict) {
     while (start < verdict.size()) {
         std::size_t end = verdict.find('\n', start);
         if (end == std::string::npos) end = verdict.size();
-        const std::string line = verdict.substr(start, end - start);
+        std::string line = verdict.substr(start, end - start);
         if (!line.empty() && line.rfind("***", 0) != 0) return line;
         start = end + 1;
     }
