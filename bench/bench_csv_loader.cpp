@@ -26,7 +26,7 @@ constexpr int kRows = 2000;
 
 // A 4 × 4 chart of 2,000 rows, one to four cells each, row n due at n chart units.
 fs::path writeChart() {
-    const fs::path root = fs::temp_directory_path() / ("cleave_bench_csv_" + std::to_string(::getpid()));
+    fs::path root = fs::temp_directory_path() / ("cleave_bench_csv_" + std::to_string(::getpid()));
     fs::create_directories(root / "charts");
     const char* lanes[] = {"-0.4211121", "-0.1399999", "0.1389999", "0.4200001"};
     const char* rows[] = {"15.33333", "15.05133", "14.76958", "14.48708"};
@@ -100,7 +100,8 @@ void runSteps(benchmark::State& state, Prepare prepare, bool spawnsNothing) {
 
 // Half-way through the chart, the next row not yet due: the pass reads every row and fires none.
 void BM_CsvStepMidChart(benchmark::State& state) {
-    runSteps(state, [](CSVLoader& l) { l.Count = kRows / 2, l.TimeElapsed = kRows / 2 - 0.5f; }, true);
+    runSteps(
+        state, [](CSVLoader& l) { l.Count = kRows / 2, l.TimeElapsed = static_cast<float>(l.Count) - 0.5f; }, true);
 }
 BENCHMARK(BM_CsvStepMidChart);
 
@@ -112,7 +113,8 @@ BENCHMARK(BM_CsvStepFinished);
 
 // One row (two to eight spawns) due at every step: what a note costs on top of the pass.
 void BM_CsvStepFiringOneRow(benchmark::State& state) {
-    runSteps(state, [](CSVLoader& l) { l.Count = kRows / 2, l.TimeElapsed = kRows / 2 - 0.01f; }, false);
+    runSteps(
+        state, [](CSVLoader& l) { l.Count = kRows / 2, l.TimeElapsed = static_cast<float>(l.Count) - 0.01f; }, false);
 }
 BENCHMARK(BM_CsvStepFiringOneRow);
 

@@ -85,8 +85,9 @@ void buildBusyScene(Scene& s) {
     for (int i = 0; i < 50; ++i) {
         Object& cube = s.createObject("MusicCube");
         cube.setTag("Cube");
-        cube.transform().setPosition({-3.0f + 1.5f * static_cast<float>(i % 5), 0.5f + static_cast<float>((i / 5) % 3),
-                                      15.0f + 5.5f * static_cast<float>(i / 5)});
+        const int rank = i / 5;   // five cubes a rank
+        cube.transform().setPosition({-3.0f + 1.5f * static_cast<float>(i % 5), 0.5f + static_cast<float>(rank % 3),
+                                      15.0f + 5.5f * static_cast<float>(rank)});
         cube.transform().setRotation(eulerDegrees(static_cast<float>(i * 17), static_cast<float>(i * 29), 0));
         cube.add<MeshHolder>().setMesh(box);
         Material m;
@@ -95,7 +96,8 @@ void buildBusyScene(Scene& s) {
     }
     for (int i = 0; i < 20; ++i) {
         Object& flame = s.createObject("Flame");
-        flame.transform().setPosition({-3.0f + 1.5f * static_cast<float>(i % 5), 0.5f + static_cast<float>(i / 5), 55});
+        const int rank = i / 5;   // five flames a rank
+        flame.transform().setPosition({-3.0f + 1.5f * static_cast<float>(i % 5), 0.5f + static_cast<float>(rank), 55});
         flame.transform().setLocalScale({0.6f, 0.6f, 0.05f});
         flame.add<MeshHolder>().setMesh(box);
         Material m;

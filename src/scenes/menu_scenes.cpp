@@ -76,7 +76,8 @@ void decorativeCubes(Scene& scene) {
     for (const Deco& d : decos) {
         Object& cube = scene.createObject("DecoCube" + std::to_string(++i));
         cube.transform().setPosition(d.at);
-        cube.transform().setRotation(eulerDegrees(20.0f * i, 35.0f * i, 10.0f * i));
+        cube.transform().setRotation(
+            eulerDegrees(20.0f * static_cast<float>(i), 35.0f * static_cast<float>(i), 10.0f * static_cast<float>(i)));
         cube.transform().setLocalScale(Vector3(d.size));
         cube.add<MeshHolder>().setMesh(makeBoxMesh());
         Material m;

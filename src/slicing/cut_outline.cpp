@@ -441,12 +441,14 @@ bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s) {
                 if (!(s.angle[o] >= s.angle[j])) continue;
                 if (++moves > limit) return false;
                 if (s.angle[o] != s.angle[j]) {
-                    std::rotate(points.begin() + o, points.begin() + j, points.begin() + j + 1);
-                    std::rotate(s.angle.begin() + o, s.angle.begin() + j, s.angle.begin() + j + 1);
+                    const auto oAt = static_cast<std::ptrdiff_t>(o), jAt = static_cast<std::ptrdiff_t>(j);
+                    std::rotate(points.begin() + oAt, points.begin() + jAt, points.begin() + jAt + 1);
+                    std::rotate(s.angle.begin() + oAt, s.angle.begin() + jAt, s.angle.begin() + jAt + 1);
                     moved = true;
                 } else {
                     const std::size_t from = (p0 - at(pos, points[o])).sqrMagnitude() <= (p0 - at(pos, points[j])).sqrMagnitude() ? o : j;
-                    std::rotate(points.begin(), points.begin() + from, points.begin() + from + 1);
+                    const auto fromAt = static_cast<std::ptrdiff_t>(from);
+                    std::rotate(points.begin(), points.begin() + fromAt, points.begin() + fromAt + 1);
                     tieMoved = true;
                 }
                 break;

@@ -1,6 +1,7 @@
 // plane_cut_scratch.h: the working lists of the plane cut, kept by the caller and reused from cut to
 // cut, so that a warm cut allocates only the meshes it returns.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,6 @@ struct CutWork {
 };
 
 struct PlaneCutScratch {
-    CutWork depth[2];                 // the outer cut and its retry each keep their own lists
+    std::array<CutWork, 2> depth;     // the outer cut and its retry each keep their own lists
     std::size_t smallSetSize = 24;    // sets up to this size are searched pair by pair, larger ones by grid
 };

@@ -163,7 +163,7 @@ void buildResult(Scene& s) {
     Ref<Text>* links[] = {&result.ScoreText, &result.HighScoreText, &result.ComboText, &result.MaxComboText,
                           &result.MissText};
     for (int i = 0; i < 5; ++i)
-        *links[i] = Ref<Text>(uiText(s, ui, names[i], {540, 1700.0f - 110 * i}, "").get<Text>());
+        *links[i] = Ref<Text>(uiText(s, ui, names[i], {540, 1700.0f - static_cast<float>(110 * i)}, "").get<Text>());
     CallScene& call = s.createObject("CallScene").add<CallScene>();
     bindClick(uiButton(s, ui, "RetryButton", {540, 900}), call, &CallScene::OnRetryButtonClicked);
     bindClick(uiButton(s, ui, "NextButton", {540, 700}), call, &CallScene::OnNextButtonClicked);

@@ -78,7 +78,7 @@ int GameRun::count(const std::string& logLine) const {
 }
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_e2e_" + name);
+    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_e2e_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -98,6 +98,7 @@ GameRun playGame(const fs::path& dataDir, const std::string& script, const std::
                                   CLEAVE_TEST_ASSETS};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargs;
+    cargs.reserve(argv.size() + 1);
     for (auto& a : argv) cargs.push_back(a.data());
     cargs.push_back(nullptr);
 

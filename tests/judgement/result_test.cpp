@@ -19,7 +19,7 @@ namespace {
 std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_records_" + name);
+    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_records_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -29,12 +29,13 @@ void buildStageSelect(Scene& s, const StageSelect& cfg) {
     // Before the locks in scene order: creation steps run only once the whole scene stands.
     for (int i = 0; i < cfg.unlockers; ++i) s.createObject("Unlocker" + std::to_string(i)).add<StageUnlock>();
     Object& ui = canvas(s);
-    for (int n = 1; n <= 6; ++n) button(s, ui, "Stage" + std::to_string(n), {540, 1800.0f - 250 * n});
+    for (int n = 1; n <= 6; ++n)
+        button(s, ui, "Stage" + std::to_string(n), {540, 1800.0f - static_cast<float>(250 * n)});
     for (int n = 4; n <= 6; ++n) {
         Object& lock = s.createObject(lockObjectName(n), cfg.keepS4Overlay && n == 4 ? nullptr : &ui);
         if (n == 4 && cfg.rewardOnS4) {
             StageUnlock& unlock = lock.add<StageUnlock>();
-            Button& reward = button(s, lock, "RewardButton", {540, 1800.0f - 250 * n});
+            Button& reward = button(s, lock, "RewardButton", {540, 1800.0f - static_cast<float>(250 * n)});
             bindClick(reward, unlock, &StageUnlock::OnRewardButtonClicked);
             if (cfg.keepS4Overlay) lock.keepAcrossLoads();
         }

@@ -24,7 +24,7 @@ void configure(AdvertisementUtility& s) {
 }
 
 // A scene holding the service (and optionally a probe built after it).
-SceneBuilder serviceScene(std::function<void(Probe&)> probeCreate = nullptr) {
+SceneBuilder serviceScene(const std::function<void(Probe&)>& probeCreate = nullptr) {
     return [probeCreate](Scene& s) {
         configure(s.createObject("AdvertisementUtility").add<AdvertisementUtility>());
         if (probeCreate) s.createObject("Probe").add<Probe>().create = probeCreate;

@@ -19,7 +19,7 @@ namespace {
 
 // An assets root holding the given settings files (relative path -> text).
 fs::path assetsWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
-    const fs::path root = fs::path(::testing::TempDir()) / ("cleave_settings_" + name);
+    fs::path root = fs::path(::testing::TempDir()) / ("cleave_settings_" + name);
     fs::remove_all(root);
     fs::create_directories(root / "settings");
     for (const auto& [path, text] : files) std::ofstream(root / path) << text;

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_adtest_" + name);
+    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_adtest_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -52,6 +52,7 @@ RunResult runAdTest(const std::string& name, const std::string& script, std::vec
                                   "--assets", CLEAVE_TEST_ASSETS};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const auto& a : args) argv.push_back(a.c_str());
     Capture cap;
     run.status = runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
@@ -179,6 +180,7 @@ TEST(AdTestScene, ACorruptAnalyticsStoreIsMovedAsideAndTheRunGoesOn) {
                                             scriptFile.string(), "--seconds", "3", "--data-dir", data.string(),
                                             "--assets", CLEAVE_TEST_ASSETS};
         std::vector<const char*> argv;
+        argv.reserve(args.size());
         for (const auto& a : args) argv.push_back(a.c_str());
         Capture cap;
         run.status = runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
@@ -197,6 +199,7 @@ TEST(AdTestScene, AnUnknownAdsModeExitsWithStatusTwo) {
     const std::vector<std::string> args{"cleave", "--headless", "--scene", "AdTest", "--ads", "sometimes",
                                         "--seconds", "1", "--data-dir", freshDir("badmode").string()};
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const auto& a : args) argv.push_back(a.c_str());
     EXPECT_EQ(runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{}), 2);
     RunOptions options;

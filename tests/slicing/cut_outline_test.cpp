@@ -26,7 +26,8 @@ Lists randomList(std::mt19937& random, std::size_t count) {
             p = l.positions[random() % l.positions.size()];
             if (random() % 2) p.x += std::uniform_real_distribution<float>(-4e-5f, 4e-5f)(random);
         } else {
-            p = Vector3(0.5f * cell(random), 0.5f * cell(random), random() % 3 ? 0.0f : 0.5f * cell(random));
+            p = Vector3(0.5f * static_cast<float>(cell(random)), 0.5f * static_cast<float>(cell(random)),
+                        random() % 3 ? 0.0f : 0.5f * static_cast<float>(cell(random)));
         }
         l.positions.push_back(p);
         l.ids.push_back(static_cast<std::int32_t>(i));
@@ -119,7 +120,10 @@ TEST(OutlineFanOrder, TheLoopingTieExampleFinishesAsGivenUp) {
 TEST(OutlineFanOrder, AConvexOutlineComesOutAroundPointZeroStartingWithPointOne) {
     // A hexagon in scrambled order after its first edge.
     std::vector<Vector3> positions;
-    for (int k = 0; k < 6; ++k) positions.emplace_back(std::cos(k * 1.0471976f), std::sin(k * 1.0471976f), 0);
+    positions.reserve(6);
+    for (int k = 0; k < 6; ++k)
+        positions.emplace_back(std::cos(static_cast<float>(k) * 1.0471976f),
+                               std::sin(static_cast<float>(k) * 1.0471976f), 0);
     OutlineScratch scratch;
     OutlineIds ids{0, 1, 4, 2, 5, 3};
     ASSERT_TRUE(orderFan(positions.data(), ids, scratch));

@@ -147,7 +147,7 @@ TEST(Pieces, DriftApartAndGoOnceAStepStartsBeyondTwoHundred) {
     t.scene("S", [&](Scene& s) {
         for (int sign : {1, -1}) {
             Object& piece = s.createObject(sign > 0 ? "Plus" : "Minus");
-            piece.transform().setPosition(Vector3(sign * 199.0f, 0, 60));
+            piece.transform().setPosition(Vector3(static_cast<float>(sign) * 199.0f, 0, 60));
             Body& b = piece.add<Body>();
             b.setUseGravity(false);
             if (sign > 0) piece.add<CutMeshController>();

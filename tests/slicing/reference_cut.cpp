@@ -70,8 +70,8 @@ bool referenceFanOrder(ReferencePoints& e) {
                 if (angle[o] != angle[j]) {
                     e.move(j, o);
                     const double a = angle[j];
-                    angle.erase(angle.begin() + j);
-                    angle.insert(angle.begin() + o, a);
+                    angle.erase(angle.begin() + static_cast<std::ptrdiff_t>(j));
+                    angle.insert(angle.begin() + static_cast<std::ptrdiff_t>(o), a);
                 } else {
                     if ((e.p[0] - e.p[o]).sqrMagnitude() <= (e.p[0] - e.p[j]).sqrMagnitude())
                         e.move(o, 0);
@@ -369,7 +369,7 @@ bool Reference::rebuild(ReferencePoints& v, std::vector<DVector3>& facing, const
     }
     for (std::size_t k = group.size(); k-- > 0;) {
         v.erase(group[k] + 3 * m - 6, 3);
-        facing.erase(facing.begin() + (group[k] + 3 * m - 6) / 3);
+        facing.erase(facing.begin() + static_cast<std::ptrdiff_t>((group[k] + 3 * m - 6) / 3));
     }
     l = l + 3 * (m - 2);
     return true;

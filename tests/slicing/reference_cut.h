@@ -23,14 +23,16 @@ struct ReferencePoints {
     }
     void addFrom(const ReferencePoints& o, std::size_t i) { add(o.p[i], o.normal[i], o.uv[i]); }
     void insertAt(std::size_t at, const DVector3& q, const Vector3& n, const Vector2& t) {
-        p.insert(p.begin() + at, q);
-        normal.insert(normal.begin() + at, n);
-        uv.insert(uv.begin() + at, t);
+        const auto i = static_cast<std::ptrdiff_t>(at);
+        p.insert(p.begin() + i, q);
+        normal.insert(normal.begin() + i, n);
+        uv.insert(uv.begin() + i, t);
     }
     void erase(std::size_t at, std::size_t count) {
-        p.erase(p.begin() + at, p.begin() + at + count);
-        normal.erase(normal.begin() + at, normal.begin() + at + count);
-        uv.erase(uv.begin() + at, uv.begin() + at + count);
+        const auto i = static_cast<std::ptrdiff_t>(at), end = static_cast<std::ptrdiff_t>(at + count);
+        p.erase(p.begin() + i, p.begin() + end);
+        normal.erase(normal.begin() + i, normal.begin() + end);
+        uv.erase(uv.begin() + i, uv.begin() + end);
     }
     // Insert a copy at `to`, then remove the old entry (one further on when `to` is before it).
     void move(std::size_t from, std::size_t to) {

@@ -88,7 +88,7 @@ TEST(ChartRunners, EachRunnerPlaysItsWholeChartInOrderOnTimeAndThenNothing) {
         const float timeOut = timeOuts.at(c.className);
         Capture capture;
         // The whole chart and a further 10 s, in which nothing may follow the last entry.
-        const std::vector<SpawnLine> spawns = play(c, timeOut, timeOut * c.lastK() + 10.0, capture);
+        const std::vector<SpawnLine> spawns = play(c, timeOut, timeOut * static_cast<float>(c.lastK()) + 10.0, capture);
 
         const std::vector<std::string> runner = capture.events("runner");
         ASSERT_EQ(runner.size(), 1u);

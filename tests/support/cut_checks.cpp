@@ -85,6 +85,7 @@ std::string differenceBetween(const PlaneCutResult& a, const PlaneCutResult& b) 
         return "counts " + std::to_string(a.posTriangles) + "/" + std::to_string(a.negTriangles) + " vs " +
                std::to_string(b.posTriangles) + "/" + std::to_string(b.negTriangles);
     if (a.retried != b.retried) return "retried differs";
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose, so -0 and NaN differ
     if (std::memcmp(&a.plane, &b.plane, sizeof(Plane)) != 0) return "plane differs";
     if (auto d = pieceDifference("positive", a.positive, b.positive); !d.empty()) return d;
     return pieceDifference("negative", a.negative, b.negative);

@@ -17,7 +17,7 @@ struct KeepDriverLoaded {
 
 }  // namespace
 
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier): LeakSanitizer's hook
     return "leak:swrast_dri.so\n"
            "leak:libEGL_mesa.so\n"
            "leak:libglapi.so\n"

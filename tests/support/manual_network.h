@@ -13,6 +13,7 @@ struct ManualNetwork {
     }
     // Moves the clock on in 60 Hz frames, running the service step of each.
     void advance(double seconds) {
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings): a negative time runs no frame whichever way it rounds
         const int frames = static_cast<int>(seconds * 60 + 0.5);
         for (int i = 0; i < frames; ++i) {
             now += 1.0 / 60;

@@ -81,7 +81,8 @@ Picture stageSelect() {
     s.text("SELECT STAGE", 600, 140, S::kHeadingFontSize + 8, S::kTextPrimary);
     const float tile = S::kStageTileSize, gap = 45, top = 280, pitch = tile + 150;
     for (int i = 0; i < 9; ++i) {
-        const float x = gap + static_cast<float>(i % 3) * (tile + gap), y = top + static_cast<float>(i / 3) * pitch;
+        const int column = i % 3, row = i / 3;   // three tiles a row
+        const float x = gap + static_cast<float>(column) * (tile + gap), y = top + static_cast<float>(row) * pitch;
         s.image(songArt(i + 1), x, y, tile, tile);
         const float b = 96;
         const int easy = (i * 5 + 2) % 3, normal = i < 6 ? (i * 7) % 3 : 0;

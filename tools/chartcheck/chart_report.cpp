@@ -102,7 +102,8 @@ std::string hiddenCellsMessage(const std::string& file, const CsvRow& row) {
 std::vector<const CsvRow*> playingRows(const CsvChart& chart, const CsvChartAnalysis& analysis) {
     std::vector<const CsvRow*> rows(static_cast<std::size_t>(analysis.playableRows), nullptr);
     for (const CsvRow& row : chart.rows) {
-        if (!(row.num >= 1) || std::floor(row.num) != row.num || row.num > analysis.playableRows) continue;
+        if (!(row.num >= 1) || std::floor(row.num) != row.num || row.num > static_cast<float>(analysis.playableRows))
+            continue;
         const CsvRow*& slot = rows[static_cast<std::size_t>(row.num) - 1];
         if (!slot || row.timing < slot->timing) slot = &row;
     }

@@ -7,7 +7,7 @@
 #include "chart_report.h"
 #include "platform/app/number_option.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     CLI::App app{"chartcheck: checks chart files as the game reads them, and sums each one up", "chartcheck"};
     std::vector<std::string> files;
     float timeOut = 0.5f;
@@ -43,4 +43,11 @@ int main(int argc, char** argv) {
     if (files.size() > 1)
         std::printf("%zu files checked, %d with errors\n", files.size(), failed);
     return failed > 0 ? 2 : 0;
+} catch (const std::exception& e) {
+    // Out of memory or a failing system call: one line and the error status, not an abort.
+    std::fprintf(stderr, "chartcheck: stopped: %s\n", e.what());
+    return 2;
+} catch (...) {
+    std::fprintf(stderr, "chartcheck: stopped on an unknown error\n");
+    return 2;
 }

@@ -42,6 +42,7 @@ void runsThrough(Cell anchor, int size, int n, bool anywhere, std::vector<Candid
         for (int lane = 1; lane <= n; ++lane)
             for (int row = 1; row <= n; ++row) {
                 std::vector<Cell> run;
+                run.reserve(static_cast<std::size_t>(size));   // 2 .. 4: chordAt clamps it
                 for (int k = 0; k < size; ++k) run.push_back({lane + k * d.dl, row + k * d.dr});
                 if (!std::all_of(run.begin(), run.end(), [n](Cell c) { return onGrid(c, n); })) continue;
                 if (!anywhere && std::find(run.begin(), run.end(), anchor) == run.end()) continue;
@@ -145,6 +146,7 @@ std::vector<Cell> walk(Pattern pattern, int count, int n, Dice& dice) {
 
 std::vector<Cell> mirrored(const std::vector<Cell>& cells, int grid) {
     std::vector<Cell> out;
+    out.reserve(cells.size());
     for (Cell c : cells) out.push_back({grid + 1 - c.lane, c.row});
     return out;
 }

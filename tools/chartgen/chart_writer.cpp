@@ -161,7 +161,8 @@ std::vector<Row> writeRows(const ChartPlan& plan, const Song& song, unsigned see
         } else {
             // Phrases cross to one more row at different scales (a golden-ratio spread of thresholds),
             // so the density grows smoothly with the scale instead of in whole-song jumps.
-            const double spread = std::fmod((p.startBeat / 8) * 0.6180339887, 1.0);
+            const int phraseNumber = p.startBeat / 8;   // phrases are eight beats long
+            const double spread = std::fmod(phraseNumber * 0.6180339887, 1.0);
             const int n = std::clamp(static_cast<int>(std::floor(baseRows(p) * scale + spread)), 1, 8);
             beats.assign(kOrders[p.order], kOrders[p.order] + n);
             std::sort(beats.begin(), beats.end());

@@ -12,7 +12,7 @@
 
 #include "chart_writer.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     CLI::App app{"chartgen: writes the game's chart files from fixed seeds", "chartgen"};
     std::string out;
     std::vector<std::string> only;
@@ -56,4 +56,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     return 0;
+} catch (const std::exception& e) {
+    // Out of memory or a failing system call: one line and the error status, not an abort.
+    std::fprintf(stderr, "chartgen: stopped: %s\n", e.what());
+    return 2;
+} catch (...) {
+    std::fprintf(stderr, "chartgen: stopped on an unknown error\n");
+    return 2;
 }

@@ -100,7 +100,7 @@ std::string notReplaceable(const fs::path& target) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     CLI::App app{"Cuts a triangle mesh (Wavefront OBJ) in two along a plane, as the game cuts its cubes: "
                  "the part on the plane's positive side and the rest, each closed by a flat cap. The plane "
                  "is n.p + d = 0 with p in the mesh's own coordinates; (n, d) is scaled to a unit normal. "
@@ -222,4 +222,11 @@ int main(int argc, char** argv) {
         }
     }
     return 0;
+} catch (const std::exception& e) {
+    // Out of memory or a failing system call: one line and the error status, not an abort.
+    std::fprintf(stderr, "meshcut: stopped: %s\n", e.what());
+    return 2;
+} catch (...) {
+    std::fprintf(stderr, "meshcut: stopped on an unknown error\n");
+    return 2;
 }

@@ -88,7 +88,7 @@ int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     CLI::App app{"songsynth: synthesises a song from oscillators and envelopes into a WAV file", "songsynth"};
     songsynth::SongSpec tune;
     std::string out, effect, accents, assets;
@@ -145,4 +145,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     return 0;
+} catch (const std::exception& e) {
+    // Out of memory or a failing system call: one line and the error status, not an abort.
+    std::fprintf(stderr, "songsynth: stopped: %s\n", e.what());
+    return 2;
+} catch (...) {
+    std::fprintf(stderr, "songsynth: stopped on an unknown error\n");
+    return 2;
 }

@@ -76,8 +76,8 @@ public:
         const Vector2 drawableSize(static_cast<float>(d.width), static_cast<float>(d.height));
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) closed_ = true;
-            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+                closed_ = true;
             else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 if (input_) pointerEvents_.focusLost(input_->pointer());
             } else if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_ &&

@@ -84,7 +84,7 @@ std::vector<float> resample(const std::vector<float>& in, int channels, int from
                 o[0] = static_cast<float>(acc);
             } else {
                 double left = 0, right = 0;
-                for (int k = 0; k < taps; ++k) {
+                for (std::ptrdiff_t k = 0; k < taps; ++k) {
                     left += static_cast<double>(w[k]) * x[2 * k];
                     right += static_cast<double>(w[k]) * x[2 * k + 1];
                 }

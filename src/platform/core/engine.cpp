@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/log/log.h"
 #include "platform/log/trace.h"
@@ -288,10 +289,16 @@ void Engine::resumeWaits() {
             ++keep;
             continue;
         }
-        // Take the entry out before running it: the routine may register a new wait.
-        WaitEntry run = std::move(w);
-        w.handle = {};
-        waitsSpare_.push_back(std::move(run));
+        // Take the entry out before running it: the routine may register a new wait. Field by field, so
+        // the slot left behind holds no handle and nothing reads a moved-from entry.
+        waitsSpare_.push_back(WaitEntry{.kind = w.kind,
+                                        .handle = std::exchange(w.handle, {}),
+                                        .owner = std::move(w.owner),
+                                        .call = std::move(w.call),
+                                        .name = w.name,
+                                        .start = w.start,
+                                        .length = w.length,
+                                        .frame = w.frame});
     }
     // Close the gap left by finished entries while keeping those added during this pass (none yet).
     waits_.erase(waits_.begin() + static_cast<std::ptrdiff_t>(keep), waits_.begin() + static_cast<std::ptrdiff_t>(count));

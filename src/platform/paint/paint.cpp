@@ -98,7 +98,7 @@ Rgba Paint::at(float x, float y) const {
     if (i >= kRampSize - 1) return (*ramp_)[kRampSize - 1];
     const float w = f - static_cast<float>(i);
     const Rgba& a = (*ramp_)[static_cast<std::size_t>(i)];
-    const Rgba& b = (*ramp_)[static_cast<std::size_t>(i + 1)];
+    const Rgba& b = (*ramp_)[static_cast<std::size_t>(i) + 1];
     return Rgba{a.r + (b.r - a.r) * w, a.g + (b.g - a.g) * w, a.b + (b.b - a.b) * w, a.a + (b.a - a.a) * w};
 }
 

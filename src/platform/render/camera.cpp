@@ -47,16 +47,16 @@ float Camera::pixelsPerUnitAtUnitDepth() const {
 Vector3 Camera::screenToWorld(Vector3 screenPx) const {
     const float scale = pixelsPerUnitAtUnitDepth();
     const float z = screenPx.z;
-    const Vector3 local((screenPx.x - pixelWidth() * 0.5f) * z / scale,
-                        (screenPx.y - pixelHeight() * 0.5f) * z / scale, z);
+    const Vector3 local((screenPx.x - static_cast<float>(pixelWidth()) * 0.5f) * z / scale,
+                        (screenPx.y - static_cast<float>(pixelHeight()) * 0.5f) * z / scale, z);
     return transform().position() + transform().rotation() * local;
 }
 
 Vector3 Camera::worldToScreen(Vector3 world) const {
     const Vector3 local = glm::conjugate(transform().rotation()) * (world - transform().position());
     const float scale = pixelsPerUnitAtUnitDepth();
-    return Vector3(pixelWidth() * 0.5f + local.x * scale / local.z,
-                   pixelHeight() * 0.5f + local.y * scale / local.z, local.z);
+    return Vector3(static_cast<float>(pixelWidth()) * 0.5f + local.x * scale / local.z,
+                   static_cast<float>(pixelHeight()) * 0.5f + local.y * scale / local.z, local.z);
 }
 
 Matrix4 Camera::viewMatrix() const {

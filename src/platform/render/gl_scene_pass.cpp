@@ -97,8 +97,10 @@ GlScenePass::GpuMesh& GlScenePass::upload(const Mesh& mesh, std::uint64_t frame)
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
         glEnableVertexAttribArray(1);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a bound buffer's offset as a pointer
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a bound buffer's offset as a pointer
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
     } else {
         glBindVertexArray(g.vao.id());
@@ -148,7 +150,8 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     Camera* camera = Camera::main();
     const Color32 backdrop = camera ? camera->backdrop() : Color32{0, 0, 0, 255};
     glDepthMask(GL_TRUE);
-    glClearColor(backdrop.r / 255.0f, backdrop.g / 255.0f, backdrop.b / 255.0f, 1.0f);
+    glClearColor(static_cast<float>(backdrop.r) / 255.0f, static_cast<float>(backdrop.g) / 255.0f,
+                 static_cast<float>(backdrop.b) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || !program_) return;
 
@@ -211,7 +214,8 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
         for (const Particle& p : burst->particles()) {
             const float life = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
             Color32 c = p.color;
-            c.a = static_cast<std::uint8_t>(c.a * life + 0.5f);
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings): alpha times a life in 0..1 is never negative
+            c.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * life + 0.5f);
             if (c.a == 0) continue;
             const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
             const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};

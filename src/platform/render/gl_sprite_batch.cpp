@@ -48,10 +48,13 @@ bool GlSpriteBatch::init(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.id());
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a bound buffer's offset as a pointer
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a bound buffer's offset as a pointer
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a bound buffer's offset as a pointer
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
     return true;
@@ -129,6 +132,7 @@ void GlSpriteBatch::end() {
     for (const Run& run : runs_) {
         glBindTexture(GL_TEXTURE_2D, run.texture);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
+                       // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes the index buffer's offset as a pointer
                        reinterpret_cast<const void*>(run.firstQuad * 6 * sizeof(std::uint32_t)));
         ++drawCalls_;
     }

@@ -32,7 +32,7 @@ std::uint8_t fadedAlpha(std::uint8_t start, float age, float lifetime) {
     float left = 1 - age / lifetime;
     if (!(left > 0)) return 0;   // NaN too
     left = std::min(left, 1.0f);
-    return static_cast<std::uint8_t>(std::lround(start * left));
+    return static_cast<std::uint8_t>(std::lround(static_cast<float>(start) * left));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ std::optional<std::string> savePng(const Picture& picture, const std::filesystem
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = pixels.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) * 4;
         std::uint8_t* dst = rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
-        for (int x = 0; x < width; ++x) {
+        for (std::ptrdiff_t x = 0; x < width; ++x) {
             dst[x * 3] = src[x * 4];
             dst[x * 3 + 1] = src[x * 4 + 1];
             dst[x * 3 + 2] = src[x * 4 + 2];

@@ -94,7 +94,8 @@ std::string foreignTableProblem(const StoreSpec& spec, sqlite3* db) {
         }
         const std::string type = spec.typeWording == TypeWording::UpperCase ? upperCase(declared) : declared;
         if (!shape.empty()) shape += ", ";
-        shape += type.empty() ? name : name + " " + type;
+        shape += name;
+        if (!type.empty()) shape.append(" ").append(type);
         ++index;
     }
     if (ours && index == spec.columns.size()) return {};
@@ -114,7 +115,7 @@ std::string firstFinding(const std::vector<std::string>& report) {
         while (start < row.size()) {
             std::size_t end = row.find('\n', start);
             if (end == std::string::npos) end = row.size();
-            const std::string line = row.substr(start, end - start);
+            std::string line = row.substr(start, end - start);
             if (!line.empty() && line.rfind("***", 0) != 0) return line;
             start = end + 1;
         }

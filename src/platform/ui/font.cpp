@@ -76,23 +76,24 @@ int Font::glyphFor(char32_t codepoint) const {
 
 Font::LineMetrics Font::lineMetrics(float pixelsPerEm) const {
     const float s = scale(pixelsPerEm);
-    return {impl_->ascent * s, impl_->descent * s, (impl_->ascent - impl_->descent + impl_->lineGap) * s};
+    return {static_cast<float>(impl_->ascent) * s, static_cast<float>(impl_->descent) * s,
+            static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * s};
 }
 
 std::optional<float> Font::capHeight(float pixelsPerEm) const {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (!stbtt_GetCodepointBox(&impl_->info, 'H', &x0, &y0, &x1, &y1)) return std::nullopt;
-    return y1 * scale(pixelsPerEm);
+    return static_cast<float>(y1) * scale(pixelsPerEm);
 }
 
 float Font::advance(int glyph, float pixelsPerEm) const {
     int advanceWidth = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&impl_->info, glyph, &advanceWidth, &bearing);
-    return advanceWidth * scale(pixelsPerEm);
+    return static_cast<float>(advanceWidth) * scale(pixelsPerEm);
 }
 
 float Font::kerning(int left, int right, float pixelsPerEm) const {
-    return stbtt_GetGlyphKernAdvance(&impl_->info, left, right) * scale(pixelsPerEm);
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, left, right)) * scale(pixelsPerEm);
 }
 
 Font::GlyphBox Font::glyphBox(int glyph, float pixelsPerEm, float shiftX) const {

@@ -20,7 +20,7 @@ namespace {
 constexpr float kPressedTint = 0.78f;
 
 Color32 tinted(Color32 c, float f) {
-    auto scale = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(v * f)); };
+    auto scale = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(static_cast<float>(v) * f)); };
     return {scale(c.r), scale(c.g), scale(c.b), c.a};
 }
 

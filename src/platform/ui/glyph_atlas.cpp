@@ -31,7 +31,7 @@ const GlyphAtlas::Slot* GlyphAtlas::find(const Font& font, int glyph, int pixelS
     if (full_) return nullptr;
 
     Slot slot;
-    slot.box = font.glyphBox(glyph, pixelSize);
+    slot.box = font.glyphBox(glyph, static_cast<float>(pixelSize));
     const int w = slot.box.width(), h = slot.box.height();
     if (w > 0 && h > 0) {
         if (w + kPadding > size_ || h + kPadding > size_) return nullptr;   // larger than the atlas itself
@@ -46,7 +46,7 @@ const GlyphAtlas::Slot* GlyphAtlas::find(const Font& font, int glyph, int pixelS
         }
         slot.x = shelfX_;
         slot.y = shelfY_;
-        font.rasterise(glyph, pixelSize, pixels_.data() + static_cast<std::size_t>(slot.y) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(slot.x),
+        font.rasterise(glyph, static_cast<float>(pixelSize), pixels_.data() + static_cast<std::size_t>(slot.y) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(slot.x),
                        w, h, size_);
         shelfX_ += w + kPadding;
         shelfHeight_ = std::max(shelfHeight_, h + kPadding);

@@ -17,8 +17,9 @@ void TextLayout::layout(const Font& font, std::string_view utf8, int pixelSize, 
             advances_.push_back(0);
             continue;
         }
-        float a = font.advance(glyphs_[i], pixelSize);
-        if (i + 1 < glyphs_.size() && glyphs_[i + 1] >= 0) a += font.kerning(glyphs_[i], glyphs_[i + 1], pixelSize);
+        float a = font.advance(glyphs_[i], static_cast<float>(pixelSize));
+        if (i + 1 < glyphs_.size() && glyphs_[i + 1] >= 0)
+            a += font.kerning(glyphs_[i], glyphs_[i + 1], static_cast<float>(pixelSize));
         advances_.push_back(a);
     }
 
@@ -59,7 +60,7 @@ void TextLayout::layout(const Font& font, std::string_view utf8, int pixelSize, 
         start = next;
     }
 
-    const Font::LineMetrics m = font.lineMetrics(pixelSize);
+    const Font::LineMetrics m = font.lineMetrics(static_cast<float>(pixelSize));
     const float blockHeight = m.lineHeight * static_cast<float>(lines_.size() - 1) + (m.ascent - m.descent);
     const int column = static_cast<int>(alignment) % 3;   // left, centre, right
     const int row = static_cast<int>(alignment) / 3;      // upper, middle, lower

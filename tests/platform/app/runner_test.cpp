@@ -28,7 +28,7 @@ int run(const std::vector<std::string>& args, const GameDefinition& game) {
 }
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_runner_" + name);
+    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_runner_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

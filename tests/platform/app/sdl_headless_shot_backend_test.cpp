@@ -51,7 +51,7 @@ GameDefinition shotGame() {
 }
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_window_" + name);
+    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_window_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -169,7 +169,7 @@ TEST_F(AudioClipTest, DecodesEverySampleFormatExactly) {
 }
 
 TEST_F(AudioClipTest, LengthIsInSecondsAtTheMixerRate) {
-    write("sounds/second.wav", wav(fmtBody(1, 2, 48000, 16), Bytes(48000 * 4, 0)));
+    write("sounds/second.wav", wav(fmtBody(1, 2, 48000, 16), Bytes(std::size_t{48000} * 4, 0)));
     const AudioClipPtr clip = load("sounds/second.wav");
     EXPECT_FLOAT_EQ(clip->length(), 1.0f);
     EXPECT_EQ(clip->sampleRate(), 48000);

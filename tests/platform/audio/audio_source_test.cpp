@@ -26,7 +26,8 @@ constexpr std::int64_t kPerFrame = 750;         // 48000 / 64
 
 AudioClipPtr ramp(std::int64_t frames = kRampFrames, float scale = 1) {
     std::vector<float> s(static_cast<std::size_t>(frames));
-    for (std::int64_t i = 0; i < frames; ++i) s[static_cast<std::size_t>(i)] = static_cast<float>((i + 1) * kStep) * scale;
+    for (std::int64_t i = 0; i < frames; ++i)
+        s[static_cast<std::size_t>(i)] = static_cast<float>(static_cast<double>(i + 1) * kStep) * scale;
     return AudioClip::fromSamples(std::move(s), 1, 48000, "ramp");
 }
 
@@ -41,7 +42,7 @@ struct AudioScene {
     Ref<Object> stand;
     std::map<std::uint64_t, std::function<void(AudioSource&)>> at;
 
-    explicit AudioScene(AudioClipPtr clip = ramp(), double fps = 64) : t(fps) {
+    explicit AudioScene(const AudioClipPtr& clip = ramp(), double fps = 64) : t(fps) {
         t.scene("Audio", [this, clip](Scene& s) {
             Probe& director = s.createObject("Director").add<Probe>();
             director.frame = [this](Probe&) {
@@ -312,7 +313,7 @@ TEST(AudioMixing, ADeviceThreadPullsWhileTheGamePausesAndNoSampleIsLostOrRepeate
     std::vector<std::int64_t> heard;
     heard.reserve(1 << 16);
     std::thread device([&] {
-        std::vector<float> buffer(1024 * 2);
+        std::vector<float> buffer(std::size_t{1024} * 2);
         while (!done.load()) {
             mixer.mix(buffer.data(), 1024);
             for (int i = 0; i < 1024; ++i)

@@ -57,7 +57,7 @@ struct ScriptRig {
 };
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_script_" + name);
+    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_script_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -138,7 +138,8 @@ TEST(PainterText, CapitalsAreCentredOnTheAnchorAndAlignmentMovesTheLine) {
         ASSERT_GE(bottom, 0);
         EXPECT_NEAR((top + bottom + 1) * 0.5f, 100, 1.5f);
         const float expected = align == TextAlign::Left ? static_cast<float>(left)
-                             : align == TextAlign::Right ? static_cast<float>(right) : (left + right) * 0.5f;
+                             : align == TextAlign::Right ? static_cast<float>(right)
+                                                         : static_cast<float>(left + right) * 0.5f;
         EXPECT_NEAR(expected, 200, align == TextAlign::Centre ? 3 : 12);
     }
 }

@@ -45,7 +45,9 @@ Color32 litColour(Color32 colour, Vector3 worldNormal) {
     const SceneLight light{};
     const float facing = std::max(0.0f, glm::dot(glm::normalize(worldNormal), -glm::normalize(light.direction)));
     auto channel = [&](std::uint8_t c, std::uint8_t ambient, std::uint8_t lightColour) {
-        const float v = c / 255.0f * (ambient / 255.0f + lightColour / 255.0f * light.intensity * facing);
+        const float v = static_cast<float>(c) / 255.0f *
+                        (static_cast<float>(ambient) / 255.0f +
+                         static_cast<float>(lightColour) / 255.0f * light.intensity * facing);
         return static_cast<std::uint8_t>(std::lround(std::min(v, 1.0f) * 255));
     };
     return {channel(colour.r, light.ambient.r, light.color.r), channel(colour.g, light.ambient.g, light.color.g),
@@ -250,16 +252,16 @@ TEST_F(GlRendererTest, UiTextImagesHiddenElementsAndCanvasOrder) {
         for (int x = 0; x < kWidth; ++x) {
             const Color32 c = p.pixel(x, y);
             if (c.r < 200 || c.g < 200 || c.b < 200) continue;
-            if (!score.contains({x + 0.5f, y + 0.5f})) {
+            if (!score.contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f})) {
                 ++whiteOutside;
                 continue;
             }
             ++white;
             if (c.r == 255 && c.g == 255 && c.b == 255) ++solid;
-            minX = std::min(minX, x + 0.5f);
-            maxX = std::max(maxX, x + 0.5f);
-            minY = std::min(minY, y + 0.5f);
-            maxY = std::max(maxY, y + 0.5f);
+            minX = std::min(minX, static_cast<float>(x) + 0.5f);
+            maxX = std::max(maxX, static_cast<float>(x) + 0.5f);
+            minY = std::min(minY, static_cast<float>(y) + 0.5f);
+            maxY = std::max(maxY, static_cast<float>(y) + 0.5f);
         }
     // The picture's white quarter is the only white outside the text.
     const ScreenRect whiteQuarter{pic.x + pic.width * 0.5f, pic.y + pic.height * 0.5f, pic.width * 0.5f, pic.height * 0.5f};

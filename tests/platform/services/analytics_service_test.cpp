@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_analytics_" + name);
+    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_analytics_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -362,7 +362,7 @@ TEST_F(PrefsStoreTest, AFileThatIsNotAUsableStoreIsMovedAsideAndTheGameStartsEmp
         Log::startCapture();
 
         auto store = PrefsStore::open(caseFile);
-        const auto lines = Log::captured();
+        const auto& lines = Log::captured();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].find('\n'), std::string::npos) << lines[0];
         EXPECT_EQ(lines[0].rfind("prefs: " + caseFile.string(), 0), 0u) << lines[0];

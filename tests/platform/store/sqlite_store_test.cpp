@@ -75,7 +75,7 @@ fs::path fileWhereTheFolderGoes(const fs::path& dir, const char* fileName, const
 }
 
 fs::path lockedFile(const fs::path& dir, const char* fileName, const std::string&) {
-    const fs::path file = dir / fileName;
+    fs::path file = dir / fileName;
     exec(file, "CREATE TABLE notes(text TEXT)");
     return file;   // the test holds the lock
 }
@@ -102,7 +102,7 @@ fs::path viewOfTheName(const fs::path& dir, const char* fileName, const std::str
 
 // Pages of another table overwritten: the header still says SQLite.
 fs::path damagedPages(const fs::path& dir, const char* fileName, const std::string&) {
-    const fs::path file = dir / fileName;
+    fs::path file = dir / fileName;
     std::string sql = "PRAGMA page_size = 1024; CREATE TABLE filler(text TEXT); BEGIN;";
     for (int i = 0; i < 400; ++i) sql += "INSERT INTO filler VALUES ('row-number-" + std::to_string(i) + "-padded-out');";
     exec(file, sql + "COMMIT;");

@@ -27,11 +27,11 @@ protected:
     ScreenRect ink(const std::vector<PlacedGlyph>& glyphs, int px = 40) {
         float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
         for (const PlacedGlyph& g : glyphs) {
-            const Font::GlyphBox b = font->glyphBox(g.glyph, px);
-            x0 = std::min(x0, g.x + b.x0);
-            x1 = std::max(x1, g.x + b.x1);
-            y0 = std::min(y0, g.y - b.y1);
-            y1 = std::max(y1, g.y - b.y0);
+            const Font::GlyphBox b = font->glyphBox(g.glyph, static_cast<float>(px));
+            x0 = std::min(x0, g.x + static_cast<float>(b.x0));
+            x1 = std::max(x1, g.x + static_cast<float>(b.x1));
+            y0 = std::min(y0, g.y - static_cast<float>(b.y1));
+            y1 = std::max(y1, g.y - static_cast<float>(b.y0));
         }
         return {x0, y0, x1 - x0, y1 - y0};
     }

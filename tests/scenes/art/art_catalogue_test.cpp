@@ -194,7 +194,7 @@ TEST(ArtGauge, TheFrameOpensOnTheFillAndMarksTheClearLine) {
     const int mid = frame.height() / 2;
     EXPECT_EQ(topDown(frame, inset + fillWidth / 4, mid).a, 0);   // the window shows the fill
     EXPECT_EQ(topDown(frame, frame.width() / 2, 4).a, 255);       // the rim
-    const Color32 mark = topDown(frame, inset + static_cast<int>(fillWidth * 0.7f), mid);
+    const Color32 mark = topDown(frame, inset + static_cast<int>(static_cast<float>(fillWidth) * 0.7f), mid);
     EXPECT_GT(mark.a, 150);
     EXPECT_GT(mark.g, mark.r);
     // The fill is light grey, so the gauge's colour tints it cleanly.

@@ -61,6 +61,7 @@ struct GridCell {
 std::vector<GridCell> gridCells(const CsvRow& row, int grid) {
     const float xs[4] = {row.x1, row.x2, row.x3, row.x4}, ys[4] = {row.y1, row.y2, row.y3, row.y4};
     std::vector<GridCell> out;
+    out.reserve(static_cast<std::size_t>(row.cellCount()));   // 1 .. 4
     for (int c = 0; c < row.cellCount(); ++c)
         out.push_back(grid == 3 ? GridCell{indexOf(xs[c], Grid3Lanes, 3), indexOf(ys[c], Grid3Rows, 3)}
                                 : GridCell{indexOf(xs[c], Grid4Lanes, 4), indexOf(ys[c], Grid4Rows, 4)});
@@ -80,7 +81,7 @@ bool onOneGridLine(const std::vector<GridCell>& cells) {
 double cubesPerSecond(const Shipped& s) {
     int cells = 0;
     for (const CsvRow& row : s.chart.rows) cells += row.cellCount();
-    return cells / ((s.chart.rows.back().timing - s.chart.rows.front().timing) * s.song.timeOut);
+    return static_cast<float>(cells) / ((s.chart.rows.back().timing - s.chart.rows.front().timing) * s.song.timeOut);
 }
 
 TEST(ShippedCharts, EveryRowPlaysAsWrittenOnItsScenesGrid) {

@@ -153,7 +153,8 @@ TEST(SongClips, AnAccentSoundsAtItsTime) {
     std::size_t first = plain.size();
     for (std::size_t i = 0; i < plain.size() && first == plain.size(); ++i)
         if (plain[i] != accented[i]) first = i;
-    EXPECT_NEAR(static_cast<double>(first / 2) / songsynth::kSampleRate, 1.5, 0.001);
+    const std::size_t firstFrame = first / 2;   // two samples a frame
+    EXPECT_NEAR(static_cast<double>(firstFrame) / songsynth::kSampleRate, 1.5, 0.001);
 }
 
 // The build's assets hold every clip of the table, each as long as its plan asks, and the effects.
