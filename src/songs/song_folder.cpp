@@ -232,8 +232,11 @@ std::vector<FolderSong> scanSongFolders(const fs::path& assetsRoot, const fs::pa
         if (root.empty()) continue;
         std::error_code ec;
         std::vector<std::string> names;
-        for (fs::directory_iterator it(root / "songs", ec), end; !ec && it != end; it.increment(ec))
-            names.push_back(it->path().filename().string());
+        // Loose files beside the folders (a read-me, a desktop's index file) are not songs.
+        for (fs::directory_iterator it(root / "songs", ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            if (it->is_directory(typeError)) names.push_back(it->path().filename().string());
+        }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
             const std::string where = (root / "songs" / name).string();
