@@ -200,7 +200,10 @@ SongScene FolderSong::scene(Difficulty d, const std::string& sceneName) const {
                      music, musicDelay, SongSynthSettings{}};
 }
 
-FolderSong readSongFolder(const fs::path& root, std::string_view folder) {
+namespace {
+
+// The folder `parentRel/<folder>` under root, which must lie inside root / parentRel.
+FolderSong readFolderIn(const fs::path& root, const std::string& parentRel, std::string_view folder) {
     FolderSong song;
     song.folder = std::string(folder);
     song.root = root;
@@ -208,22 +211,33 @@ FolderSong readSongFolder(const fs::path& root, std::string_view folder) {
         song.problem = "the folder name may hold only letters, digits, '-' and '_' (1 to 64 of them)";
         return song;
     }
-    const std::string folderRel = "songs/" + song.folder;
+    const std::string folderRel = parentRel.empty() ? song.folder : parentRel + "/" + song.folder;
     const fs::path folderDir = root / folderRel;
     std::error_code ec;
-    const fs::path realRoot = fs::canonical(root / "songs", ec);
+    const fs::path realParent = fs::canonical(root / parentRel, ec);
     const fs::path realFolder = fs::canonical(folderDir, ec);
     if (ec || !fs::is_directory(realFolder, ec)) {
         song.problem = "not a readable folder";
         return song;
     }
-    if (!isInside(realFolder, realRoot)) {
+    if (!isInside(realFolder, realParent)) {
         song.problem = "a link that leads out of the songs folder; put the folder itself there";
         return song;
     }
     song.problem = readSong(song, folderDir, folderRel);
     if (!song.problem.empty()) song.charts = {};
     return song;
+}
+
+}  // namespace
+
+FolderSong readSongFolder(const fs::path& root, std::string_view folder) { return readFolderIn(root, "songs", folder); }
+
+FolderSong readSongFolderAt(const fs::path& dir) {
+    std::error_code ec;
+    const fs::path whole = fs::absolute(dir, ec).lexically_normal();
+    const fs::path named = whole.has_filename() ? whole : whole.parent_path();
+    return readFolderIn(named.parent_path(), "", named.filename().string());
 }
 
 std::vector<FolderSong> scanSongFolders(const fs::path& assetsRoot, const fs::path& dataDir) {

@@ -37,6 +37,9 @@ bool isSongFolderName(std::string_view name);
 
 // Reads `songs/<folder>/` under root. Never throws, logs nothing: a fault is in `problem`.
 FolderSong readSongFolder(const std::filesystem::path& root, std::string_view folder);
+// The folder `dir` wherever it stands, read as the game reads it under songs/ (chartcheck --song); its
+// paths are relative to dir's parent.
+FolderSong readSongFolderAt(const std::filesystem::path& dir);
 
 // Every folder under `songs/` of the assets root, then of the data directory, in name order; a folder
 // whose name the assets already hold is left out. Each song that cannot play writes one log line
