@@ -97,6 +97,7 @@ void buildMoreSongsPage(Scene& scene, Object& ui) {
 
     const int pageCount = std::max(1, (static_cast<int>(songs.size()) + kSongsPerPage - 1) / kSongsPerPage);
     std::vector<Object*> sheets;
+    sheets.reserve(static_cast<std::size_t>(pageCount));
     for (int k = 0; k < pageCount; ++k) {
         Object& sheet = uiRect(scene, page, "MoreSongsSheet" + std::to_string(k + 1), stretch(Vector2(0, 0), Vector2(1, 1)));
         sheet.setActive(k == 0);
@@ -113,6 +114,7 @@ void buildMoreSongsPage(Scene& scene, Object& ui) {
     pageText.setActive(pageCount > 1);
     const Ref<Object> pageRef = page.ref(), pageTextRef = pageText.ref();
     std::vector<Ref<Object>> sheetRefs;
+    sheetRefs.reserve(sheets.size());
     for (Object* s : sheets) sheetRefs.push_back(s->ref());
     // Turns to the sheet `step` pages on, wrapping round.
     const auto turn = [sheetRefs, pageTextRef](int step) {
