@@ -47,7 +47,8 @@ std::string shortened(const std::string& text, std::size_t most) {
 
 void songRow(Scene& scene, Object& page, const FolderSong& song, int place) {
     const float y = 560 - static_cast<float>(place) * kRowHeight;
-    Object& row = uiRect(scene, page, "SongRow:" + song.folder, at(Vector2(0.5f, 0.5f), Vector2(0, y), Vector2(1000, 210)));
+    Object& row =
+        uiRect(scene, page, "SongRow:" + song.folder, at(Vector2(0.5f, 0.5f), Vector2(0, y), Vector2(1000, 210)));
     uiImage(scene, row, "SongCover:" + song.folder, at(Vector2(0, 0.5f), Vector2(100, 0), Vector2(190, 190)),
             coverOf(song));
     uiText(scene, row, "SongTitle:" + song.folder, at(Vector2(0, 1), Vector2(530, -40), Vector2(620, 64)),
@@ -73,15 +74,17 @@ void songRow(Scene& scene, Object& page, const FolderSong& song, int place) {
         buttonOf(button).addHandler([name] { Engine::current()->loadScene(name); });
         const StoredRecords records = readRecords(store, folderRecordKeys(song.folder, d));
         std::string best = records.highScore > 0 ? "HI " + Result::formatScore(records.highScore) : "NO RECORD";
-        if (records.clearBadge == 2) best += "  FULL";
-        else if (records.clearBadge == 1) best += "  CLEAR";
+        if (records.clearBadge == 2)
+            best += "  FULL";
+        else if (records.clearBadge == 1)
+            best += "  CLEAR";
         uiText(scene, row, name + ":Record", at(Vector2(0, 0), Vector2(x, 14), Vector2(210, 32)), best, 24,
                records.clearBadge == 2 ? kGold : kTextSecondary);
         x += 215;
     }
 }
 
-}  // namespace
+}   // namespace
 
 void buildMoreSongsPage(Scene& scene, Object& ui) {
     const std::vector<FolderSong>& songs = folderSongs(scene.engine());
@@ -99,7 +102,8 @@ void buildMoreSongsPage(Scene& scene, Object& ui) {
     std::vector<Object*> sheets;
     sheets.reserve(static_cast<std::size_t>(pageCount));
     for (int k = 0; k < pageCount; ++k) {
-        Object& sheet = uiRect(scene, page, "MoreSongsSheet" + std::to_string(k + 1), stretch(Vector2(0, 0), Vector2(1, 1)));
+        Object& sheet =
+            uiRect(scene, page, "MoreSongsSheet" + std::to_string(k + 1), stretch(Vector2(0, 0), Vector2(1, 1)));
         sheet.setActive(k == 0);
         sheets.push_back(&sheet);
     }
@@ -109,8 +113,9 @@ void buildMoreSongsPage(Scene& scene, Object& ui) {
     for (std::size_t i = 0; i < songs.size(); ++i)
         songRow(scene, *sheets[i / kSongsPerPage], songs[i], static_cast<int>(i % kSongsPerPage));
 
-    Object& pageText = uiText(scene, page, "MoreSongsPageNumber", at(Vector2(0.5f, 0), Vector2(0, 400), Vector2(400, 50)),
-                              "1 / " + std::to_string(pageCount), 32, kTextSecondary);
+    Object& pageText =
+        uiText(scene, page, "MoreSongsPageNumber", at(Vector2(0.5f, 0), Vector2(0, 400), Vector2(400, 50)),
+               "1 / " + std::to_string(pageCount), 32, kTextSecondary);
     pageText.setActive(pageCount > 1);
     const Ref<Object> pageRef = page.ref(), pageTextRef = pageText.ref();
     std::vector<Ref<Object>> sheetRefs;
@@ -129,15 +134,18 @@ void buildMoreSongsPage(Scene& scene, Object& ui) {
             if (Text* text = t->get<Text>()) text->setText(std::to_string(next + 1) + " / " + std::to_string(count));
     };
     if (pageCount > 1) {
-        Object& prev = uiButton(scene, page, "MoreSongsPrevButton", at(Vector2(0.5f, 0), Vector2(-300, 400), Vector2(200, 80)),
-                                Look::secondaryButton(), "PREV", 32, kTextPrimary);
+        Object& prev =
+            uiButton(scene, page, "MoreSongsPrevButton", at(Vector2(0.5f, 0), Vector2(-300, 400), Vector2(200, 80)),
+                     Look::secondaryButton(), "PREV", 32, kTextPrimary);
         buttonOf(prev).addHandler([turn] { turn(-1); });
-        Object& next = uiButton(scene, page, "MoreSongsNextButton", at(Vector2(0.5f, 0), Vector2(300, 400), Vector2(200, 80)),
-                                Look::secondaryButton(), "NEXT", 32, kTextPrimary);
+        Object& next =
+            uiButton(scene, page, "MoreSongsNextButton", at(Vector2(0.5f, 0), Vector2(300, 400), Vector2(200, 80)),
+                     Look::secondaryButton(), "NEXT", 32, kTextPrimary);
         buttonOf(next).addHandler([turn] { turn(1); });
     }
-    Object& back = uiButton(scene, page, "MoreSongsBackButton", at(Vector2(0.5f, 0), Vector2(0, 240), Vector2(400, 120)),
-                            Look::secondaryButton(), "BACK", kSmallButtonFontSize, kTextPrimary);
+    Object& back =
+        uiButton(scene, page, "MoreSongsBackButton", at(Vector2(0.5f, 0), Vector2(0, 240), Vector2(400, 120)),
+                 Look::secondaryButton(), "BACK", kSmallButtonFontSize, kTextPrimary);
     buttonOf(back).addHandler([pageRef] {
         if (Object* p = pageRef.get()) p->setActive(false);
     });

@@ -28,12 +28,12 @@ struct Named {
     std::string relative;
     std::string problem;
 };
-Named resolveNamed(const fs::path& folderDir, const std::string& folderRel,
-                   const std::string& name) {
+Named resolveNamed(const fs::path& folderDir, const std::string& folderRel, const std::string& name) {
     if (name.empty()) return {{}, "the file name is empty"};
     if (name.find('\0') != std::string::npos) return {{}, "the file name holds a NUL byte"};
     const fs::path given(name);
-    if (given.has_root_path()) return {{}, "\"" + name + "\" is an absolute path; name a file inside the song's folder"};
+    if (given.has_root_path())
+        return {{}, "\"" + name + "\" is an absolute path; name a file inside the song's folder"};
     for (const fs::path& part : given)
         if (part == "..") return {{}, "\"" + name + "\" leaves the song's folder; name a file inside it"};
     std::error_code ec;
@@ -73,8 +73,7 @@ std::string checkCover(const fs::path& file, const std::string& name) {
 // A chart as the loader plays it: it must parse whole, lose no rows and launch at least one cube.
 std::string checkChart(const std::string& text, const std::string& name) {
     const CsvChart chart = parseCsvChart(text);
-    if (chart.malformed)
-        return name + " line " + std::to_string(chart.malformed->line) + ": " + chart.malformed->what;
+    if (chart.malformed) return name + " line " + std::to_string(chart.malformed->line) + ": " + chart.malformed->what;
     const std::string loss = csvLossWarning(name, analyzeCsvChart(chart));
     if (!loss.empty()) return loss.substr(std::string_view("csv: ").size());
     return {};
@@ -100,7 +99,7 @@ std::string numberField(const nlohmann::json& doc, const char* name, double low,
     const double d = v->get<double>();
     if (!std::isfinite(d) || d < low || d > high)
         return std::string("song.json: \"") + name + "\" is out of range (" + std::to_string(low) + " to " +
-               std::to_string(high) + ")";
+            std::to_string(high) + ")";
     out = static_cast<float>(d);
     return {};
 }
@@ -128,8 +127,9 @@ std::string readSong(FolderSong& song, const fs::path& folderDir, const std::str
     }
     if (!doc.is_object()) return std::string("song.json holds ") + doc.type_name() + ", not an object";
 
-    static constexpr std::array<std::string_view, 9> kKnown{"title", "artist", "bpm", "unitSeconds", "music",
-                                                           "musicDelay", "previewStart", "cover", "charts"};
+    static constexpr std::array<std::string_view, 9> kKnown{"title",        "artist", "bpm",
+                                                            "unitSeconds",  "music",  "musicDelay",
+                                                            "previewStart", "cover",  "charts"};
     for (const auto& [key, value] : doc.items())
         if (std::find(kKnown.begin(), kKnown.end(), key) == kKnown.end())
             return "song.json: unknown field \"" + key + "\"";
@@ -186,7 +186,7 @@ std::string readSong(FolderSong& song, const fs::path& folderDir, const std::str
     return {};
 }
 
-}  // namespace
+}   // namespace
 
 bool isSongFolderName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
@@ -196,8 +196,8 @@ bool isSongFolderName(std::string_view name) {
 }
 
 SongScene FolderSong::scene(Difficulty d, const std::string& sceneName) const {
-    return SongScene{sceneName, title, ChartRunner::Csv, charts[static_cast<std::size_t>(d)], unitSeconds,
-                     music, musicDelay, SongSynthSettings{}};
+    return SongScene{sceneName,   title, ChartRunner::Csv, charts[static_cast<std::size_t>(d)],
+                     unitSeconds, music, musicDelay,       SongSynthSettings{}};
 }
 
 namespace {
@@ -229,7 +229,7 @@ FolderSong readFolderIn(const fs::path& root, const std::string& parentRel, std:
     return song;
 }
 
-}  // namespace
+}   // namespace
 
 FolderSong readSongFolder(const fs::path& root, std::string_view folder) { return readFolderIn(root, "songs", folder); }
 
@@ -259,7 +259,8 @@ std::vector<FolderSong> scanSongFolders(const fs::path& assetsRoot, const fs::pa
                 continue;
             }
             FolderSong song = readSongFolder(root, name);
-            if (!song.playable()) Log::line("song folder " + where + ": " + song.problem + "; the song cannot be played");
+            if (!song.playable())
+                Log::line("song folder " + where + ": " + song.problem + "; the song cannot be played");
             songs.push_back(std::move(song));
         }
     }

@@ -14,17 +14,17 @@
 #include "stage/stage_table.h"
 
 struct FolderSong {
-    std::string folder;                 // "glasswork": letters, digits, '-' and '_'
-    std::filesystem::path root;         // the assets root or the data directory the paths below start from
+    std::string folder;   // "glasswork": letters, digits, '-' and '_'
+    std::filesystem::path root;   // the assets root or the data directory the paths below start from
     std::string title;
     std::string artist;
-    float unitSeconds = 0;              // one chart unit: given, or 60 / bpm
-    std::string music;                  // relative to root: "songs/glasswork/music.wav"
-    float musicDelay = 0;               // seconds of song time before the music starts
-    float previewStart = 0;             // where a preview of the music starts, in seconds of the clip
-    std::string cover;                  // relative to root; empty: a cover drawn from the title
-    std::array<std::string, 3> charts;  // by Difficulty, relative to root; empty: no chart of it
-    std::string problem;                // empty: playable; otherwise "easy.csv: no such file …"
+    float unitSeconds = 0;   // one chart unit: given, or 60 / bpm
+    std::string music;   // relative to root: "songs/glasswork/music.wav"
+    float musicDelay = 0;   // seconds of song time before the music starts
+    float previewStart = 0;   // where a preview of the music starts, in seconds of the clip
+    std::string cover;   // relative to root; empty: a cover drawn from the title
+    std::array<std::string, 3> charts;   // by Difficulty, relative to root; empty: no chart of it
+    std::string problem;   // empty: playable; otherwise "easy.csv: no such file …"
 
     bool playable() const { return problem.empty(); }
     bool hasChart(Difficulty d) const { return !charts[static_cast<std::size_t>(d)].empty(); }

@@ -26,7 +26,8 @@ fs::path dataDirWithABrokenSong(const std::string& name) {
     const fs::path dir = fs::path(::testing::TempDir()) / name;
     fs::remove_all(dir);
     fs::create_directories(dir / "songs");
-    fs::copy(fs::path(CLEAVE_TEST_ASSETS) / "songs" / "glasswork", dir / "songs" / "broken", fs::copy_options::recursive);
+    fs::copy(fs::path(CLEAVE_TEST_ASSETS) / "songs" / "glasswork", dir / "songs" / "broken",
+             fs::copy_options::recursive);
     std::ofstream(dir / "songs" / "broken" / "song.json") << "{\"title\": \"Broken\"}";
     return dir;
 }
@@ -38,7 +39,7 @@ Object* named(Scene& scene, const std::string& name) {
     return nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(MoreSongsPage, ADifficultyButtonOnThePageStartsTheFolderSong) {
     const fs::path dir = dataDirWithABrokenSong("cleave_more_songs_flow");

@@ -1,12 +1,12 @@
 // Song folders as the game reads them: a good folder's fields, every fault a folder can have named
 // with its file, and the scene names and record keys built from a folder's name.
+#include "songs/song_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-
-#include "songs/song_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +42,7 @@ fs::path goodRoot(const std::string& test, const std::string& name = "glass") {
     return root;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(SongFolder, AGoodFolderGivesItsFieldsWithPathsUnderTheRoot) {
     const fs::path root = goodRoot("good");
@@ -75,30 +75,42 @@ TEST(SongFolder, EveryFaultMakesTheSongUnplayableAndNamesItsFile) {
     };
     const Fault faults[] = {
         {"no song.json", [](const fs::path& dir) { fs::remove(dir / "song.json"); }, "song.json: no such file"},
-        {"bad JSON", [](const fs::path& dir) { write(dir / "song.json", "{\"title\": "); }, "song.json is not valid JSON"},
+        {"bad JSON", [](const fs::path& dir) { write(dir / "song.json", "{\"title\": "); },
+         "song.json is not valid JSON"},
         {"not an object", [](const fs::path& dir) { write(dir / "song.json", "[1]"); }, "holds array, not an object"},
         {"unknown field", json("\"artist\"", "\"artsit\""), "unknown field \"artsit\""},
         {"no title", json("\"title\": \"Glass\",", ""), "\"title\" is missing"},
-        {"bpm and unit", json("\"bpm\": 120", "\"bpm\": 120, \"unitSeconds\": 0.5"), "either \"bpm\" or \"unitSeconds\""},
+        {"bpm and unit", json("\"bpm\": 120", "\"bpm\": 120, \"unitSeconds\": 0.5"),
+         "either \"bpm\" or \"unitSeconds\""},
         {"bpm zero", json("\"bpm\": 120", "\"bpm\": 0"), "\"bpm\" is out of range"},
         {"delay a string", json("\"musicDelay\": 1.5", "\"musicDelay\": \"1.5\""), "\"musicDelay\" is string"},
         {"a difficulty unknown", json("\"Hard\"", "\"Expert\""), "names \"Expert\""},
         {"no charts", json("{\"Easy\": \"easy.csv\", \"Hard\": \"hard.csv\"}", "{}"), "\"charts\" must be"},
         {"chart missing", [](const fs::path& dir) { fs::remove(dir / "hard.csv"); }, "hard.csv: no such file"},
-        {"chart malformed", [](const fs::path& dir) { write(dir / "easy.csv", "4,1,0,15\n"); }, "easy.csv line 1: 4 fields"},
-        {"chart loses rows", [](const fs::path& dir) { write(dir / "easy.csv", "4,1,0,15,0,0,0,0,0,0\n5,3,0,15,0,0,0,0,0,0\n"); },
+        {"chart malformed", [](const fs::path& dir) { write(dir / "easy.csv", "4,1,0,15\n"); },
+         "easy.csv line 1: 4 fields"},
+        {"chart loses rows",
+         [](const fs::path& dir) { write(dir / "easy.csv", "4,1,0,15,0,0,0,0,0,0\n5,3,0,15,0,0,0,0,0,0\n"); },
          "easy.csv: no row has num 2"},
         {"chart empty", [](const fs::path& dir) { write(dir / "easy.csv", ""); }, "easy.csv: the chart has no rows"},
-        {"music not audio", [](const fs::path& dir) { write(dir / "music.wav", "hello"); }, "music.wav: neither a WAV nor"},
-        {"cover not PNG", [](const fs::path& dir) { write(dir / "art/cover.png", "GIF89a"); }, "art/cover.png: not a PNG"},
+        {"music not audio", [](const fs::path& dir) { write(dir / "music.wav", "hello"); },
+         "music.wav: neither a WAV nor"},
+        {"cover not PNG", [](const fs::path& dir) { write(dir / "art/cover.png", "GIF89a"); },
+         "art/cover.png: not a PNG"},
         {"path leaves", json("\"music.wav\"", "\"../other/music.wav\""), "leaves the song's folder"},
         {"path absolute", json("\"music.wav\"", "\"/etc/passwd\""), "is an absolute path"},
-        {"link out", [](const fs::path& dir) {
+        {"link out",
+         [](const fs::path& dir) {
              write(dir.parent_path().parent_path() / "outside.csv", "4,1,0,15,0,0,0,0,0,0\n");
              fs::remove(dir / "easy.csv");
              fs::create_symlink(dir.parent_path().parent_path() / "outside.csv", dir / "easy.csv");
-         }, "easy.csv: a link that leads out of the song's folder"},
-        {"a folder as music", [](const fs::path& dir) { fs::remove(dir / "music.wav"); fs::create_directory(dir / "music.wav"); },
+         },
+         "easy.csv: a link that leads out of the song's folder"},
+        {"a folder as music",
+         [](const fs::path& dir) {
+             fs::remove(dir / "music.wav");
+             fs::create_directory(dir / "music.wav");
+         },
          "music.wav: not a regular file"},
     };
     for (const Fault& f : faults) {
@@ -113,7 +125,8 @@ TEST(SongFolder, EveryFaultMakesTheSongUnplayableAndNamesItsFile) {
 
 TEST(SongFolder, FolderNamesAreLettersDigitsDashesAndUnderscores) {
     for (const char* good : {"glass", "Glass-2_b", "0"}) EXPECT_TRUE(isSongFolderName(good)) << good;
-    for (const char* bad : {"", "a b", "..", "a.b", "a:b", "caf\xc3\xa9", "a/b"}) EXPECT_FALSE(isSongFolderName(bad)) << bad;
+    for (const char* bad : {"", "a b", "..", "a.b", "a:b", "caf\xc3\xa9", "a/b"})
+        EXPECT_FALSE(isSongFolderName(bad)) << bad;
     EXPECT_FALSE(isSongFolderName(std::string(65, 'a')));
 
     const fs::path root = goodRoot("name", "two words");
@@ -143,7 +156,8 @@ TEST(SongFolder, SceneNamesAndRecordKeysComeFromTheFolderAndDifficulty) {
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->folder, "glass");
     EXPECT_EQ(scene->difficulty, Difficulty::Hard);
-    for (const char* notOne : {"NewAge1", "Song:glass", "Song:glass:hard", "Song::Easy", "Song:a b:Easy", "Song:a:Easy:x"})
+    for (const char* notOne :
+         {"NewAge1", "Song:glass", "Song:glass:hard", "Song::Easy", "Song:a b:Easy", "Song:a:Easy:x"})
         EXPECT_FALSE(parseFolderSceneName(notOne)) << notOne;
 
     const RecordKeys keys = folderRecordKeys("glass", Difficulty::Easy);

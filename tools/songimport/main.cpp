@@ -27,8 +27,10 @@ int fail(const std::string& message) {
 // The music the simfile names, inside the simfile's folder (also through links), or a reason.
 std::optional<fs::path> musicFile(const fs::path& simDir, const std::string& name, std::string& problem) {
     const fs::path given(name);
-    if (name.empty()) problem = "the simfile names no #MUSIC";
-    else if (given.has_root_path()) problem = "#MUSIC \"" + name + "\" is an absolute path; the music must lie beside the simfile";
+    if (name.empty())
+        problem = "the simfile names no #MUSIC";
+    else if (given.has_root_path())
+        problem = "#MUSIC \"" + name + "\" is an absolute path; the music must lie beside the simfile";
     else if (std::any_of(given.begin(), given.end(), [](const fs::path& p) { return p == ".."; }))
         problem = "#MUSIC \"" + name + "\" leaves the simfile's folder";
     if (!problem.empty()) return std::nullopt;
@@ -51,9 +53,7 @@ std::optional<fs::path> musicFile(const fs::path& simDir, const std::string& nam
     return real;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CLI::App app{"songimport: turns a StepMania simfile (.sm, .ssc) into a song folder", "songimport"};
     std::string input, out;
     app.add_option("file", input, "the simfile (FILE.sm or FILE.ssc)")->required();
@@ -105,9 +105,11 @@ int main(int argc, char** argv) {
     // Half a beat of the opening tempo is the chart unit: notes in one panel closer than that are merged.
     const double unit = 30.0 / sim.timing.bpms.front().value;
     std::vector<const SimChart*> charts;
+    charts.reserve(chosen.size());
     for (const auto& [d, c] : chosen) charts.push_back(c);
     const double delay = musicDelayFor(charts, sim.timing);
-    if (delay > 60) return fail(input + ": the notes start more than 57 s before the music; the game cannot wait that long");
+    if (delay > 60)
+        return fail(input + ": the notes start more than 57 s before the music; the game cannot wait that long");
 
     std::error_code ec;
     fs::create_directories(outDir, ec);
@@ -128,7 +130,8 @@ int main(int argc, char** argv) {
                     chart->meter, converted.rows.size(), chart->notes.size() - converted.merged - converted.warped);
         if (converted.merged) std::printf(", %d merged (less than a unit after a note in its panel)", converted.merged);
         if (converted.warped) std::printf(", %d inside warps dropped", converted.warped);
-        if (chart->tails || chart->mines) std::printf(", %d hold ends and %d mines dropped", chart->tails, chart->mines);
+        if (chart->tails || chart->mines)
+            std::printf(", %d hold ends and %d mines dropped", chart->tails, chart->mines);
         std::printf("\n");
     }
     nlohmann::json song = {{"title", sim.title.empty() ? simPath.stem().string() : sim.title},
@@ -146,4 +149,15 @@ int main(int argc, char** argv) {
     if (!check.playable()) return fail((outDir / "").string() + ": " + check.problem);
     std::printf("wrote %s: unit %.6g s, music start delay %.3f s\n", outDir.c_str(), unit, delay);
     return 0;
+}
+
+}   // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        // Out of memory or a file system that fails under us: say so rather than abort.
+        return fail(std::string("stopped: ") + e.what());
+    }
 }

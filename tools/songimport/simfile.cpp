@@ -12,9 +12,9 @@ namespace songimport {
 namespace {
 
 struct Tag {
-    std::string name;    // upper case, without '#'
+    std::string name;   // upper case, without '#'
     std::string value;   // comments removed, as written otherwise
-    int line = 0;        // of the '#'
+    int line = 0;   // of the '#'
 };
 
 std::string trim(std::string_view s) {
@@ -111,13 +111,15 @@ bool segmentsOf(const Tag& tag, const std::string& source, std::vector<TimingSeg
         const auto beat = eq == std::string::npos ? std::nullopt : number(std::string_view(item).substr(0, eq));
         const auto value = eq == std::string::npos ? std::nullopt : number(std::string_view(item).substr(eq + 1));
         if (!beat || !value || *beat < 0) {
-            error = source + " line " + std::to_string(tag.line) + ": #" + tag.name + ": \"" + item +
-                    "\" is not beat=value";
+            error = source + " line " + std::to_string(tag.line) + ": #" + tag.name + ": \"";
+            error += item;
+            error += "\" is not beat=value";
             return false;
         }
         out.push_back({*beat, *value});
     }
-    std::stable_sort(out.begin(), out.end(), [](const TimingSegment& a, const TimingSegment& b) { return a.beat < b.beat; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TimingSegment& a, const TimingSegment& b) { return a.beat < b.beat; });
     return true;
 }
 
@@ -125,16 +127,19 @@ bool segmentsOf(const Tag& tag, const std::string& source, std::vector<TimingSeg
 bool timingTag(const Tag& tag, const std::string& source, Timing& timing, std::string& error) {
     if (tag.name == "OFFSET") {
         const auto v = number(tag.value);
-        if (!v) error = source + " line " + std::to_string(tag.line) + ": #OFFSET \"" + trim(tag.value) + "\" is not a number";
-        else timing.offsetSeconds = *v;
+        if (!v)
+            error =
+                source + " line " + std::to_string(tag.line) + ": #OFFSET \"" + trim(tag.value) + "\" is not a number";
+        else
+            timing.offsetSeconds = *v;
         return true;
     }
-    std::vector<TimingSegment>* list = tag.name == "BPMS"     ? &timing.bpms
-                                       : tag.name == "STOPS"  ? &timing.stops
-                                       : tag.name == "FREEZES" ? &timing.stops
-                                       : tag.name == "DELAYS" ? &timing.delays
-                                       : tag.name == "WARPS"  ? &timing.warps
-                                                              : nullptr;
+    std::vector<TimingSegment>* list = tag.name == "BPMS" ? &timing.bpms
+        : tag.name == "STOPS"                             ? &timing.stops
+        : tag.name == "FREEZES"                           ? &timing.stops
+        : tag.name == "DELAYS"                            ? &timing.delays
+        : tag.name == "WARPS"                             ? &timing.warps
+                                                          : nullptr;
     if (!list) return false;
     if (segmentsOf(tag, source, *list, error) && tag.name == "BPMS") {
         for (const TimingSegment& s : *list)
@@ -157,19 +162,23 @@ bool notesOf(const Tag& tag, const std::string& data, int dataLine, const std::s
         for (int r = 0; r < rows; ++r) {
             const std::string& row = measureRows[static_cast<std::size_t>(r)].first;
             if (row.size() != 4) {
-                error = source + " line " + std::to_string(measureRows[static_cast<std::size_t>(r)].second) + ": \"" + row +
-                        "\" is not a row of 4 panels";
+                error = source + " line " + std::to_string(measureRows[static_cast<std::size_t>(r)].second) + ": \"";
+                error += row;
+                error += "\" is not a row of 4 panels";
                 return false;
             }
             const double beat = 4.0 * measure + 4.0 * r / rows;
             for (int p = 0; p < 4; ++p) {
                 const char c = row[static_cast<std::size_t>(p)];
-                if (c == '1' || c == '2' || c == '4') chart.notes.push_back({beat, p});
-                else if (c == '3') ++chart.tails;
-                else if (c == 'M' || c == 'm') ++chart.mines;
+                if (c == '1' || c == '2' || c == '4')
+                    chart.notes.push_back({beat, p});
+                else if (c == '3')
+                    ++chart.tails;
+                else if (c == 'M' || c == 'm')
+                    ++chart.mines;
                 else if (c != '0' && c != 'L' && c != 'F' && c != 'K') {
                     error = source + " line " + std::to_string(measureRows[static_cast<std::size_t>(r)].second) +
-                            ": '" + std::string(1, c) + "' is not a note";
+                        ": '" + std::string(1, c) + "' is not a note";
                     return false;
                 }
             }
@@ -193,7 +202,7 @@ bool notesOf(const Tag& tag, const std::string& data, int dataLine, const std::s
     return flush();
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<double> Timing::secondsAt(double beat) const {
     for (const TimingSegment& w : warps)
@@ -244,24 +253,34 @@ SimfileParse parseSimfile(std::string_view text, const std::string& source) {
         }
         if (inSsc) {
             SimChart* sscChart = &ssc;
-            if (tag.name == "STEPSTYPE") sscChart->stepsType = trim(tag.value);
-            else if (tag.name == "DIFFICULTY") sscChart->difficulty = difficultyCase(trim(tag.value));
-            else if (tag.name == "METER") sscChart->meter = static_cast<int>(number(tag.value).value_or(0));
+            if (tag.name == "STEPSTYPE")
+                sscChart->stepsType = trim(tag.value);
+            else if (tag.name == "DIFFICULTY")
+                sscChart->difficulty = difficultyCase(trim(tag.value));
+            else if (tag.name == "METER")
+                sscChart->meter = static_cast<int>(number(tag.value).value_or(0));
             else if (tag.name == "NOTES") {
-                if (sscChart->stepsType == "dance-single" && !notesOf(tag, tag.value, tag.line, source, *sscChart, error)) break;
+                if (sscChart->stepsType == "dance-single" &&
+                    !notesOf(tag, tag.value, tag.line, source, *sscChart, error))
+                    break;
             } else {
-                if (!sscChart->timing && (tag.name == "OFFSET" || tag.name == "BPMS" || tag.name == "STOPS" ||
-                                          tag.name == "DELAYS" || tag.name == "WARPS"))
+                if (!sscChart->timing &&
+                    (tag.name == "OFFSET" || tag.name == "BPMS" || tag.name == "STOPS" || tag.name == "DELAYS" ||
+                     tag.name == "WARPS"))
                     sscChart->timing = sim.timing;
                 if (sscChart->timing) timingTag(tag, source, *sscChart->timing, error);
                 if (!error.empty()) break;
             }
             continue;
         }
-        if (tag.name == "TITLE") sim.title = trim(tag.value);
-        else if (tag.name == "ARTIST") sim.artist = trim(tag.value);
-        else if (tag.name == "MUSIC") sim.music = trim(tag.value);
-        else if (tag.name == "SAMPLESTART") sim.sampleStartSeconds = std::max(0.0, number(tag.value).value_or(0));
+        if (tag.name == "TITLE")
+            sim.title = trim(tag.value);
+        else if (tag.name == "ARTIST")
+            sim.artist = trim(tag.value);
+        else if (tag.name == "MUSIC")
+            sim.music = trim(tag.value);
+        else if (tag.name == "SAMPLESTART")
+            sim.sampleStartSeconds = std::max(0.0, number(tag.value).value_or(0));
         else if (timingTag(tag, source, sim.timing, error)) {
             if (!error.empty()) break;
         } else if (tag.name == "NOTES") {
@@ -283,8 +302,11 @@ SimfileParse parseSimfile(std::string_view text, const std::string& source) {
             chart.difficulty = difficultyCase(fields[2]);
             chart.meter = static_cast<int>(number(fields[3]).value_or(0));
             chart.line = tag.line;
-            const int dataLine = tag.line + static_cast<int>(std::count(tag.value.begin(), tag.value.begin() + static_cast<long>(at), '\n'));
-            if (chart.stepsType == "dance-single" && !notesOf(tag, tag.value.substr(at), dataLine, source, chart, error)) break;
+            const int dataLine = tag.line +
+                static_cast<int>(std::count(tag.value.begin(), tag.value.begin() + static_cast<long>(at), '\n'));
+            if (chart.stepsType == "dance-single" &&
+                !notesOf(tag, tag.value.substr(at), dataLine, source, chart, error))
+                break;
             sim.charts.push_back(std::move(chart));
         }
     }
@@ -372,4 +394,4 @@ int difficultyRank(std::string_view d) {
     return 5;
 }
 
-}  // namespace songimport
+}   // namespace songimport

@@ -16,11 +16,11 @@ struct TimingSegment {
 };
 
 struct Timing {
-    double offsetSeconds = 0;             // #OFFSET: beat 0 lies at -offset seconds of the music
-    std::vector<TimingSegment> bpms;      // sorted by beat; the first at beat 0
-    std::vector<TimingSegment> stops;     // the music runs on while the chart holds, after the beat's notes
-    std::vector<TimingSegment> delays;    // as stops, but before the beat's notes
-    std::vector<TimingSegment> warps;     // beats skipped: no time passes, and their notes are not played
+    double offsetSeconds = 0;   // #OFFSET: beat 0 lies at -offset seconds of the music
+    std::vector<TimingSegment> bpms;   // sorted by beat; the first at beat 0
+    std::vector<TimingSegment> stops;   // the music runs on while the chart holds, after the beat's notes
+    std::vector<TimingSegment> delays;   // as stops, but before the beat's notes
+    std::vector<TimingSegment> warps;   // beats skipped: no time passes, and their notes are not played
 
     // The music time of a note on `beat`. A beat inside a warp has no time: std::nullopt.
     std::optional<double> secondsAt(double beat) const;
@@ -32,13 +32,13 @@ struct SimNote {
 };
 
 struct SimChart {
-    std::string stepsType;    // "dance-single"
+    std::string stepsType;   // "dance-single"
     std::string difficulty;   // "Beginner", "Easy", "Medium", "Hard", "Challenge", "Edit"
     int meter = 0;
     std::vector<SimNote> notes;   // taps and the heads of holds and rolls
-    int tails = 0, mines = 0;     // dropped
-    int line = 0;                 // where the chart starts, for messages
-    std::optional<Timing> timing; // a .ssc chart's own timing, where it has one
+    int tails = 0, mines = 0;   // dropped
+    int line = 0;   // where the chart starts, for messages
+    std::optional<Timing> timing;   // a .ssc chart's own timing, where it has one
 };
 
 struct Simfile {
@@ -68,15 +68,15 @@ inline constexpr std::array<double, 4> kPanelX{-0.4211121, -0.1399999, 0.1389999
 inline constexpr double kPanelY = 15.05133;
 
 struct ChartRow {
-    double timing = 0;            // in units
-    double noteSeconds = 0;       // the simfile's music time of the row's notes
-    std::vector<int> panels;      // ascending
+    double timing = 0;   // in units
+    double noteSeconds = 0;   // the simfile's music time of the row's notes
+    std::vector<int> panels;   // ascending
 };
 
 struct ConvertedChart {
     std::vector<ChartRow> rows;
-    int merged = 0;        // notes less than a unit after the last one kept in their panel
-    int warped = 0;        // notes inside a warp
+    int merged = 0;   // notes less than a unit after the last one kept in their panel
+    int warped = 0;   // notes inside a warp
     std::string csv;
 };
 
@@ -92,4 +92,4 @@ double musicDelayFor(const std::vector<const SimChart*>& charts, const Timing& s
 std::optional<std::string> gameDifficultyOf(std::string_view simDifficulty);
 int difficultyRank(std::string_view simDifficulty);   // Beginner 0 … Challenge 4, Edit 5
 
-}  // namespace songimport
+}   // namespace songimport

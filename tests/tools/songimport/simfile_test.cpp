@@ -23,7 +23,7 @@ const char* kSm =
     "0000\r\n0000\r\n0000\r\n0000\r\n0000\r\n0000\r\n0000\r\n0000\r\n0000\r\n0000\r\n0000\r\n0000\r\n,\r\n"
     "0001\r\n0000\r\n0000\r\n0000\r\nM000\r\n0000\r\n0003\r\n0000\r\n;\r\n";
 
-}  // namespace
+}   // namespace
 
 TEST(Simfile, NoteTimesFollowTheOffsetTempoChangesAndStops) {
     const SimfileParse parsed = parseSimfile(kSm, "hand.sm");
@@ -42,7 +42,8 @@ TEST(Simfile, NoteTimesFollowTheOffsetTempoChangesAndStops) {
     // beat is 0.25 s, a 24th of a measure 1/6 beat.
     const struct {
         double beat, seconds;
-    } times[] = {{0, -0.05}, {2, 0.95}, {4, 2.2}, {4 + 1.0 / 6, 2.2 + 0.25 / 6}, {4 + 2.0 / 6, 2.2 + 0.5 / 6}, {8, 3.2}};
+    } times[] = {{0, -0.05}, {2, 0.95}, {4, 2.2}, {4 + 1.0 / 6, 2.2 + 0.25 / 6}, {4 + 2.0 / 6, 2.2 + 0.5 / 6},
+                 {8, 3.2}};
     for (const auto& t : times) EXPECT_NEAR(*sim.timing.secondsAt(t.beat), t.seconds, 1e-9) << t.beat;
 }
 
@@ -110,7 +111,8 @@ TEST(Simfile, AMalformedSimfileIsNamedWithItsLine) {
         {"#BPMS:0=120,4=fast;\n", "s.sm line 1: #BPMS: \"4=fast\" is not beat=value"},
         {"#BPMS:0=0;\n", "s.sm line 1: #BPMS: a tempo must be above 0"},
         {"#OFFSET:soon;\n#BPMS:0=120;\n", "s.sm line 1: #OFFSET \"soon\" is not a number"},
-        {"#BPMS:0=120;\n#NOTES:dance-single::Easy:1:0:\n1000\n100\n;\n", "s.sm line 4: \"100\" is not a row of 4 panels"},
+        {"#BPMS:0=120;\n#NOTES:dance-single::Easy:1:0:\n1000\n100\n;\n",
+         "s.sm line 4: \"100\" is not a row of 4 panels"},
         {"#BPMS:0=120;\n#NOTES:dance-single::Easy:1:0:\n1000\n\n10X0\n;\n", "s.sm line 5: 'X' is not a note"},
         {"#BPMS:0=120;\n#NOTES:dance-single:Easy:1:\n1000\n;\n", "s.sm line 2: #NOTES needs six fields"},
         {"#TITLE:no timing;\n", "s.sm: the simfile has no #BPMS"},

@@ -2,15 +2,13 @@
 // on autoplay, its cubes arriving at the simfile's note times; a malformed simfile or music outside
 // the simfile's folder fails the run with a message naming the fault.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "scenes/game.h"
 #include "stage/csv_chart.h"
@@ -30,7 +28,7 @@ std::string readText(const fs::path& file) {
 int songimport(const std::string& args, std::string& err) {
     const fs::path errFile = fs::path(::testing::TempDir()) / "songimport_err.txt";
     const std::string command = "'" + (fs::path(CLEAVE_BINARY_DIR) / "songimport").string() + "' " + args +
-                                " > /dev/null 2> '" + errFile.string() + "'";
+        " > /dev/null 2> '" + errFile.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(errFile);
     std::stringstream text;
@@ -48,7 +46,7 @@ const char* kSimfile =
     "0000\n1000\n0000\n0001\n0000\n0000\n0000\n0000\n0000\n0000\n0000\n0000\n0000\n0000\n0000\n0000\n;\n"
     "#NOTES:dance-single::Challenge:10:0:\n1000\n;\n";
 
-}  // namespace
+}   // namespace
 
 TEST(Songimport, AnImportedSimfilePlaysToAPerfectRunWithCubesOnItsNoteTimes) {
     const fs::path dir = fs::path(::testing::TempDir()) / "songimport_play";
@@ -82,8 +80,8 @@ TEST(Songimport, AnImportedSimfilePlaysToAPerfectRunWithCubesOnItsNoteTimes) {
         EXPECT_NEAR(chart.rows[i].timing * unit + 2.97f - delay, noteSeconds[i], 0.001) << "row " << i + 1;
 
     Capture cap;
-    std::vector<const char*> argv{"cleave", "--headless", "--autoplay", "--scene", "Song:imported:Hard", "--until-scene",
-                                  "Result", "--seconds", "60", "--data-dir"};
+    std::vector<const char*> argv{"cleave",        "--headless", "--autoplay", "--scene", "Song:imported:Hard",
+                                  "--until-scene", "Result",     "--seconds",  "60",      "--data-dir"};
     const std::string data = (dir / "data").string();
     argv.push_back(data.c_str());
     ASSERT_EQ(runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{}), 0);
@@ -104,10 +102,12 @@ TEST(Songimport, AMalformedSimfileOrMusicOutsideItsFolderFailsTheRun) {
     EXPECT_NE(err.find("line 2: #BPMS: \"4=fast\" is not beat=value"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir / "out"));
 
-    std::ofstream(dir / "escape.sm") << "#MUSIC:../secret.wav;\n#BPMS:0=120;\n#NOTES:dance-single::Easy:1:0:\n1000\n;\n";
+    std::ofstream(dir / "escape.sm")
+        << "#MUSIC:../secret.wav;\n#BPMS:0=120;\n#NOTES:dance-single::Easy:1:0:\n1000\n;\n";
     EXPECT_EQ(songimport("'" + (dir / "escape.sm").string() + "' --out '" + (dir / "out").string() + "'", err), 2);
     EXPECT_NE(err.find("leaves the simfile's folder"), std::string::npos) << err;
 
-    EXPECT_EQ(songimport("'" + (dir / "escape.sm").string() + "' --out '" + (dir / "two words").string() + "'", err), 2);
+    EXPECT_EQ(songimport("'" + (dir / "escape.sm").string() + "' --out '" + (dir / "two words").string() + "'", err),
+              2);
     EXPECT_NE(err.find("letters, digits"), std::string::npos) << err;
 }
