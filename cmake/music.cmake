@@ -33,8 +33,6 @@ if(TARGET tests_tools)
     ${CMAKE_SOURCE_DIR}/tools/chartgen/chart_writer.cpp ${CMAKE_SOURCE_DIR}/tools/chartgen/chart_shapes.cpp)
   target_include_directories(tests_tools PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   add_dependencies(tests_tools chartcheck)
-  # The simfile reader is tested directly, and songimport run as a program.
-  target_sources(tests_tools PRIVATE ${CMAKE_SOURCE_DIR}/tools/songimport/simfile.cpp)
   add_dependencies(tests_tools songimport)
 endif()
 

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/text_resources.h"
-#include "simfile.h"
+#include "songs/simfile.h"
 #include "songs/song_folder.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // Simfiles read as StepMania means them: note times worked out by hand for tempo changes, stops,
 // delays, warps and 24th notes; the chart rows that put each cube on the blade at its note's time; and
 // the faults a malformed simfile is named by.
-#include "songimport/simfile.h"
+#include "songs/simfile.h"
 
 #include <gtest/gtest.h>
 

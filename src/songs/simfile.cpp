@@ -1,4 +1,4 @@
-#include "simfile.h"
+#include "songs/simfile.h"
 
 #include <algorithm>
 #include <cctype>
