@@ -33,4 +33,20 @@ if(TARGET tests_tools)
     ${CMAKE_SOURCE_DIR}/tools/chartgen/chart_writer.cpp ${CMAKE_SOURCE_DIR}/tools/chartgen/chart_shapes.cpp)
   target_include_directories(tests_tools PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   add_dependencies(tests_tools chartcheck)
+  add_dependencies(tests_tools songimport)
 endif()
+
+# The sample song folder (assets/songs/glasswork): its clip follows the Normal chart, whose arrivals
+# include every Easy one, so both difficulties hear their cubes land on accents.
+set(CLEAVE_SAMPLE_SONG ${CMAKE_SOURCE_DIR}/assets/songs/glasswork)
+set(CLEAVE_SAMPLE_MUSIC ${CLEAVE_ASSETS_BUILD_DIR}/songs/glasswork/music.wav)
+add_custom_command(
+  OUTPUT ${CLEAVE_SAMPLE_MUSIC}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CLEAVE_ASSETS_BUILD_DIR}/songs/glasswork
+  COMMAND songsynth --chart ${CLEAVE_SAMPLE_SONG}/normal.csv --delay 1 --bpm 120 --key 62 --major --style 2
+          --seed 5 --out ${CLEAVE_SAMPLE_MUSIC}
+  DEPENDS ${CLEAVE_SAMPLE_SONG}/normal.csv ${CLEAVE_SONGSYNTH_SOURCES}
+  COMMENT "Making the sample song's music"
+  VERBATIM)
+add_custom_target(cleave_sample_song ALL DEPENDS ${CLEAVE_SAMPLE_MUSIC})
+add_dependencies(cleave_assets cleave_sample_song)

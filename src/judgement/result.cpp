@@ -13,6 +13,7 @@
 #include "platform/log/trace.h"
 #include "platform/store/prefs_store.h"
 #include "platform/ui/text.h"
+#include "songs/song_folder.h"
 #include "stage/stage_table.h"
 
 namespace {
@@ -21,7 +22,9 @@ void setText(const Ref<Text>& text, const std::string& value) {
     if (Text* t = text.get()) t->setText(value);
 }
 
+// A song folder's scene keeps its records under its own keys (songs/song_folder.h).
 std::optional<RecordKeys> keysOfScene(const std::string& sceneName) {
+    if (auto folderKeys = folderRecordKeysOfScene(sceneName)) return folderKeys;
     const auto place = stageOfScene(sceneName);
     if (!place) return std::nullopt;
     return recordKeysOf(place->buttonName, place->difficulty);
@@ -47,12 +50,14 @@ void Result::onCreate() {
 
     highscore = 0;
     maxcombo = 0;
+    StoredRecords stored;
     if (const auto keys = keysOfScene(SceneName)) {
-        const StoredRecords stored = readRecords(Engine::current()->prefs(), *keys);
+        stored = readRecords(Engine::current()->prefs(), *keys);
         highscore = stored.highScore;
         maxcombo = stored.maxCombo;
     }
-    getbadge = BadgeLoader::GetBadge();
+    // A song folder has no stage row for the badge loader to read: its badge is its own "CB" key.
+    getbadge = folderRecordKeysOfScene(SceneName) ? stored.clearBadge : BadgeLoader::GetBadge();
 
     if (score > highscore) highscore = score;
     if (combo > maxcombo) maxcombo = combo;

@@ -31,6 +31,7 @@
 #include "scenes/difficulty_marker.h"
 #include "scenes/fitted_canvas.h"
 #include "scenes/look.h"
+#include "scenes/more_songs_page.h"
 #include "scenes/play_field.h"
 #include "scenes/result_badge.h"
 #include "scenes/ui_kit.h"
@@ -163,8 +164,10 @@ void buildMusicSelectScene(Scene& scene) {
         }
     }
     Object& tutorial = secondaryButton(scene, ui, "TutorialButton",
-                                       at(Vector2(0.5f, 0), Vector2(0, 240), kSmallButtonSize), "HOW TO PLAY");
+                                       at(Vector2(0.5f, 0), Vector2(-230, 240), kSmallButtonSize), "HOW TO PLAY");
     bindClick(buttonOf(tutorial), tutorial.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
+    // Last, so the page lies over the stages when it is open.
+    buildMoreSongsPage(scene, ui);
 }
 
 void buildLevelSelectScene(Scene& scene) {

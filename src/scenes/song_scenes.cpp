@@ -1,6 +1,7 @@
 #include "scenes/song_scenes.h"
 
 #include <map>
+#include <memory>
 
 #include "judgement/bgm.h"
 #include "judgement/clear_bar.h"
@@ -21,7 +22,7 @@
 #include "stage/csv_chart.h"
 #include "stage/csv_loader.h"
 
-int chartCubeCount(const SongScene& song, const std::filesystem::path& assetsRoot) {
+int chartCubeCount(const SongScene& song, const std::filesystem::path& filesRoot) {
     switch (song.runner) {
         case ChartRunner::Easy1: return static_cast<int>(chart(ChartId::E1).cellCount());
         case ChartRunner::Normal1: return static_cast<int>(chart(ChartId::N1).cellCount());
@@ -30,7 +31,7 @@ int chartCubeCount(const SongScene& song, const std::filesystem::path& assetsRoo
         case ChartRunner::Hard2Pair: return static_cast<int>(chart(ChartId::H2).cellCount());
         case ChartRunner::Csv: break;
     }
-    const TextLoad text = TextResources(assetsRoot).load(song.chartFile);
+    const TextLoad text = TextResources(filesRoot).load(song.chartFile);
     if (!text.ok()) return 0;
     // Rows fire in the order of their numbers; the first row holding the next number is the one.
     const CsvChart parsed = parseCsvChart(text.text);
@@ -69,7 +70,7 @@ void cubesAndFlamesOf(Object& holder, const SongScene& song) {
     cubesOf<Runner>(holder, song).Flame = PlayField::flame();
 }
 
-void addRunner(Object& holder, const SongScene& song) {
+void addRunner(Object& holder, const SongScene& song, const std::filesystem::path& filesRoot) {
     switch (song.runner) {
         case ChartRunner::Easy1: cubesAndFlamesOf<Easy1>(holder, song); break;
         case ChartRunner::Normal1: cubesAndFlamesOf<Normal1>(holder, song); break;
@@ -87,6 +88,7 @@ void addRunner(Object& holder, const SongScene& song) {
             r.MusicCube = PlayField::musicCube();
             r.Flame = PlayField::flame();
             r.FilePass = std::string(song.chartFile);
+            r.Root = filesRoot;
             r.TimeOut = song.timeOut;
             break;
         }
@@ -95,8 +97,9 @@ void addRunner(Object& holder, const SongScene& song) {
 
 }  // namespace
 
-void buildSongScene(Scene& scene, const SongScene& song) {
+void buildSongScene(Scene& scene, const SongScene& song, const std::filesystem::path& filesRoot) {
     Engine& engine = scene.engine();
+    const std::filesystem::path root = filesRoot.empty() ? engine.config().assetsRoot : filesRoot;
     scene.createObject("SceneReader").add<ReadScene>();
 
     FittedCanvas canvas = buildFittedCanvas(scene, "Canvas");
@@ -117,7 +120,7 @@ void buildSongScene(Scene& scene, const SongScene& song) {
     Object& gauge = ui.gauge;
     Slider& slider = *gauge.get<Slider>();
     slider.setMinValue(0);
-    slider.setMaxValue(static_cast<float>(chartCubeCount(song, engine.config().assetsRoot)));
+    slider.setMaxValue(static_cast<float>(chartCubeCount(song, root)));
     ClearBar& bar = gauge.add<ClearBar>();
     bar.slider = Ref<Slider>(&slider);
     bar.fill = Ref<Image>(ui.gaugeFill.get<Image>());
@@ -126,15 +129,47 @@ void buildSongScene(Scene& scene, const SongScene& song) {
     Object& music = scene.createObject("StageMusic");
     music.add<AudioSource>();
     BGM& bgm = music.add<BGM>();
-    bgm.sound = AudioClip::load(std::string(song.music));
+    bgm.sound = AudioClip::load(std::string(song.music), root);
     // The player's calibrated offset moves the music against the chart: a late player hears it earlier.
     bgm.timeOut = song.musicDelay - playerOffsetSeconds(engine.prefs());
 
-    addRunner(scene.createObject("ChartRunner"), song);
+    addRunner(scene.createObject("ChartRunner"), song, filesRoot);
     buildPauseUi(scene, canvas.safeArea, ui);
+}
+
+namespace {
+
+// The engine's song folders, read when its scenes are registered; a module only to live as long as
+// the engine does.
+class FolderSongCatalogue : public EngineModule {
+public:
+    std::vector<FolderSong> songs;
+};
+
+}  // namespace
+
+const std::vector<FolderSong>& folderSongs(const Engine& engine) {
+    static const std::vector<FolderSong> none;
+    const FolderSongCatalogue* catalogue = engine.module<FolderSongCatalogue>();
+    return catalogue ? catalogue->songs : none;
 }
 
 void registerSongScenes(Engine& engine) {
     for (const SongScene& song : songScenes())
         engine.registerScene(std::string(song.scene), [song](Scene& scene) { buildSongScene(scene, song); });
+
+    FolderSongCatalogue* held = engine.module<FolderSongCatalogue>();
+    std::vector<FolderSong>& catalogue = (held ? *held : engine.addModule<FolderSongCatalogue>()).songs;
+    catalogue = scanSongFolders(engine.config().assetsRoot, engine.config().dataDir);
+    for (const FolderSong& found : catalogue) {
+        if (!found.playable()) continue;
+        const auto song = std::make_shared<const FolderSong>(found);
+        for (const Difficulty d : {Difficulty::Easy, Difficulty::Normal, Difficulty::Hard}) {
+            if (!song->hasChart(d)) continue;
+            const std::string name = folderSceneName(song->folder, d);
+            engine.registerScene(name, [song, d, name](Scene& scene) {
+                buildSongScene(scene, song->scene(d, name), song->root);
+            });
+        }
+    }
 }

@@ -11,8 +11,8 @@ void CSVLoader::LoadCSV() {
     if (loaded_) return;
     loaded_ = true;
     const Engine* engine = Engine::current();
-    const TextLoad load = TextResources(engine ? engine->config().assetsRoot : std::filesystem::path())
-                              .load(FilePass);
+    const std::filesystem::path root = !Root.empty() ? Root : engine ? engine->config().assetsRoot : std::filesystem::path();
+    const TextLoad load = TextResources(root).load(FilePass);
     if (!load.ok()) {
         Log::line("csv: " + FilePass + ": " + load.message + "; the stage plays without notes");
         return;

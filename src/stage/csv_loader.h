@@ -4,6 +4,7 @@
 // and whose num equals Count: cube 1, flame 1, cube 2, flame 2 … at (x, y, z1) and (x, y, z2).
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ public:
     std::vector<CsvRow> csvDatas;   // the playable rows, parsed once
     Prefab MusicCube;
     Prefab Flame;
-    std::string FilePass;           // relative to the assets root
+    std::string FilePass;           // relative to Root
+    std::filesystem::path Root;     // empty: the assets root (a song folder in the data directory sets it)
     float TimeOut = 0;
     float TimeElapsed = 0;
     float timing = 0, num = 0;      // the row under examination

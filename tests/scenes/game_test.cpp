@@ -10,6 +10,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "scenes/game.h"
+#include "platform/store/prefs_store.h"
 #include "songs/song_table.h"
 #include "support/headless.h"
 
@@ -111,4 +112,113 @@ TEST(GameFlow, AFaultInTheAdvertSettingsIsLoggedOnceThoughTheNetworkAndTheServic
         if (l.rfind("settings: settings/orvo_placement_id_data.json", 0) == 0) ++settingsLines;
     EXPECT_EQ(settingsLines, 1);
     fs::remove_all(dir);
+}
+
+namespace {
+
+// The cubes of a chart file: the rows' cells.
+int cubesOf(const fs::path& chart) {
+    std::ifstream in(chart);
+    int cubes = 0;
+    for (std::string line; std::getline(in, line);) {
+        int zeros = 0, field = 0;
+        std::size_t at = 0;
+        for (std::size_t next; field < 10; at = next + 1, ++field) {
+            next = line.find(',', at);
+            if (field >= 2 && std::stof(line.substr(at, next - at)) == 0) ++zeros;
+            if (next == std::string::npos) break;
+        }
+        cubes += 4 - zeros / 2;
+    }
+    return cubes;
+}
+
+// A song played on autoplay from the start of its scene to its result (a Capture alive around it
+// keeps the trace and the log).
+int playToResult(const fs::path& dataDir, const std::string& scene) {
+    return run({"--headless", "--autoplay", "--scene", scene, "--until-scene", "Result", "--seconds", "60",
+                "--data-dir", dataDir.string()});
+}
+
+fs::path freshDataDir(const std::string& name) {
+    const fs::path dir = fs::path(::testing::TempDir()) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+TEST(FolderSongs, TheSampleSongPlaysToAPerfectResultWithItsRecordsUnderItsOwnKeys) {
+    const fs::path dir = freshDataDir("cleave_folder_sample");
+    const fs::path sample = fs::path(CLEAVE_TEST_ASSETS) / "songs" / "glasswork";
+    for (const char* difficulty : {"Easy", "Normal"}) {
+        const std::string scene = std::string("Song:glasswork:") + difficulty;
+        Capture cap;
+        ASSERT_EQ(playToResult(dir, scene), 0) << scene;
+        ASSERT_FALSE(cap.events("scene").empty());
+        EXPECT_EQ(traceValue(cap.events("scene")[0], "name"), scene);
+        const std::string chart = std::string(difficulty == std::string("Easy") ? "easy" : "normal") + ".csv";
+        EXPECT_EQ(traceValue(cap.events("runner")[0], "file"), "songs/glasswork/" + chart);
+        EXPECT_TRUE(cap.events("miss").empty()) << scene;
+        const int cubes = cubesOf(sample / chart);
+        EXPECT_EQ(static_cast<int>(cap.events("hit").size()), cubes) << scene;
+        ASSERT_EQ(cap.events("result").size(), 1u) << scene;
+        const std::string result = cap.events("result")[0];
+        EXPECT_EQ(traceValue(result, "stage"), scene) << result;
+        EXPECT_EQ(traceValue(result, "miss"), "0");
+        EXPECT_EQ(traceValue(result, "combo"), std::to_string(cubes));
+        EXPECT_EQ(traceValue(result, "clear"), "2") << "a full gauge";
+        EXPECT_EQ(traceValue(result, "badge"), "2");
+        EXPECT_EQ(traceValue(result, "saved"), "1");
+
+        const auto prefs = PrefsStore::open(dir / "prefs.sqlite3");
+        EXPECT_EQ(prefs->getFloat(scene + ":HS", -1), std::stof(traceValue(result, "score"))) << scene;
+        EXPECT_EQ(prefs->getInt(scene + ":MC", -1), cubes) << scene;
+        EXPECT_EQ(prefs->getInt(scene + ":CB", -1), 2) << scene;
+        EXPECT_EQ(prefs->getFloat("S1EHS", -1), -1) << "no stage key is touched";
+    }
+}
+
+TEST(FolderSongs, BadFoldersInTheDataDirectoryAreNamedInTheLogAndTheOthersStillPlay) {
+    const fs::path dir = freshDataDir("cleave_folder_bad");
+    const fs::path songs = dir / "songs";
+    fs::create_directories(songs);
+    fs::copy(fs::path(CLEAVE_TEST_ASSETS) / "songs" / "glasswork", songs / "mine", fs::copy_options::recursive);
+    fs::copy(songs / "mine", songs / "badjson", fs::copy_options::recursive);
+    std::ofstream(songs / "badjson" / "song.json") << "{ \"title\": ";
+    fs::copy(songs / "mine", songs / "badchart", fs::copy_options::recursive);
+    std::ofstream(songs / "badchart" / "easy.csv") << "4,1,zero,15,0,0,0,0,0,0\n";
+    fs::copy(songs / "mine", songs / "noaudio", fs::copy_options::recursive);
+    std::ofstream(songs / "noaudio" / "music.wav") << "not audio";
+    fs::copy(songs / "mine", songs / "bad name", fs::copy_options::recursive);
+    fs::create_directories(songs / "empty");
+
+    Capture cap;
+    ASSERT_EQ(playToResult(dir, "Song:mine:Normal"), 0);
+    ASSERT_EQ(cap.events("result").size(), 1u);
+    EXPECT_EQ(traceValue(cap.events("result")[0], "miss"), "0");
+    EXPECT_EQ(traceValue(cap.events("result")[0], "clear"), "2");
+
+    const struct {
+        const char* folder;
+        const char* fault;
+    } expected[] = {{"bad name", "the folder name may hold only letters"},
+                    {"badchart", "easy.csv line 1: field 3 \"zero\" is not a number"},
+                    {"badjson", "song.json is not valid JSON"},
+                    {"empty", "song.json: no such file"},
+                    {"noaudio", "music.wav: neither a WAV nor an Ogg Vorbis file"}};
+    for (const auto& e : expected) {
+        int lines = 0;
+        const std::string head = "song folder " + (songs / e.folder).string() + ": ";
+        for (const std::string& l : cap.log())
+            if (l.rfind(head, 0) == 0) {
+                ++lines;
+                EXPECT_NE(l.find(e.fault), std::string::npos) << l;
+                EXPECT_NE(l.find("; the song cannot be played"), std::string::npos) << l;
+            }
+        EXPECT_EQ(lines, 1) << e.folder;
+    }
+    // A bad folder has no scene.
+    EXPECT_NE(run({"--headless", "--scene", "Song:badjson:Easy", "--seconds", "1", "--data-dir", dir.string()}), 0);
 }

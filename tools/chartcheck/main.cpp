@@ -1,17 +1,49 @@
 // chartcheck: checks chart files as the game's CSVLoader reads them and sums each one up.
 //   chartcheck assets/charts/*.csv
 //   chartcheck --time-out 0.6 assets/charts/shutter1.csv
+//   chartcheck --song ~/.local/share/cleave/songs/mysong      (a whole song folder, as the game reads it)
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
 #include "chart_report.h"
 #include "platform/app/number_option.h"
+#include "songs/song_folder.h"
+
+namespace {
+
+// A song folder: what keeps the game from playing it, else each chart's warnings and summary at the
+// song's own unit.
+int checkSong(const std::string& dir) {
+    const FolderSong song = readSongFolderAt(dir);
+    if (!song.playable()) {
+        std::fprintf(stderr, "%s: %s; the game cannot play this song\n", dir.c_str(), song.problem.c_str());
+        return 2;
+    }
+    std::printf("%s: \"%s\" by \"%s\", %.4g s a unit, music %s\n", dir.c_str(), song.title.c_str(),
+                song.artist.c_str(), song.unitSeconds, song.music.c_str());
+    int failed = 0;
+    for (const Difficulty d : {Difficulty::Easy, Difficulty::Normal, Difficulty::Hard}) {
+        if (!song.hasChart(d)) continue;
+        const ChartReport report =
+            checkChartFile((song.root / song.charts[static_cast<std::size_t>(d)]).string(), song.unitSeconds);
+        std::printf("%s (scene %s):\n", difficultyName(d), folderSceneName(song.folder, d).c_str());
+        for (const std::string& line : report.errors) std::fprintf(stderr, "%s\n", line.c_str());
+        for (const std::string& line : report.warnings) std::fprintf(stderr, "warning: %s\n", line.c_str());
+        for (const std::string& line : report.summary) std::printf("  %s\n", line.c_str());
+        failed += report.failed();
+    }
+    return failed > 0 ? 2 : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) try {
     CLI::App app{"chartcheck: checks chart files as the game reads them, and sums each one up", "chartcheck"};
     std::vector<std::string> files;
     float timeOut = 0.5f;
-    app.add_option("files", files, "the chart files (FILE.csv …)")->required();
+    std::string songDir;
+    app.add_option("files", files, "the chart files (FILE.csv …)");
+    app.add_option("--song", songDir, "check a whole song folder (song.json, its music, cover and charts)");
     app.add_option("--time-out", timeOut, "seconds per chart unit, for the densest second (the scene's TimeOut)")
         ->check(CLI::Validator(numberOption({0, false}), "above 0"));
     app.footer(
@@ -30,6 +62,17 @@ int main(int argc, char** argv) try {
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    if (!songDir.empty()) {
+        if (!files.empty()) {
+            std::fprintf(stderr, "chartcheck: give chart files or --song, not both\n");
+            return 2;
+        }
+        return checkSong(songDir);
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "chartcheck: name the chart files to check, or --song DIR\n");
+        return 2;
     }
 
     int failed = 0;

@@ -3,6 +3,8 @@
 //   songsynth --out song.wav --bpm 120 --length 60 --key 57 --minor --accents 3.0,3.5,4.0
 //   songsynth --effect cut --out cut.wav
 //   songsynth --all --assets assets --out build/assets      (the build runs this)
+//   songsynth --chart songs/x/normal.csv --delay 1 --bpm 120 --out songs/x/music.wav
+//                                     (a song folder's clip, accents on the chart's arrivals)
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
@@ -91,7 +93,8 @@ int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
 int main(int argc, char** argv) try {
     CLI::App app{"songsynth: synthesises a song from oscillators and envelopes into a WAV file", "songsynth"};
     songsynth::SongSpec tune;
-    std::string out, effect, accents, assets;
+    std::string out, effect, accents, assets, chartFile;
+    float delaySeconds = 0;
     bool major = false, all = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     app.add_option("--out", out, "the WAV file to write (with --all: the assets folder of the build)")->required();
@@ -109,6 +112,8 @@ int main(int argc, char** argv) try {
     app.add_option("--style", tune.style, "0 straight, 1 half-time, 2 four-on-the-floor")->check(CLI::Range(0, 2));
     app.add_option("--accents", accents, "comma-separated clip times of the notes that matter");
     app.add_option("--end", tune.endSeconds, "clip time of the last beat: the groove stops and a chord rings out");
+    app.add_option("--chart", chartFile, "a CSV chart: accents, grid and length follow its arrivals (one unit a beat)");
+    app.add_option("--delay", delaySeconds, "with --chart: the music's start delay in seconds")->check(CLI::Range(0.0, 60.0));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -123,6 +128,18 @@ int main(int argc, char** argv) try {
         return makeAll(assets, out, jobs);
     }
     tune.minor = !major;
+    if (!chartFile.empty()) {
+        const std::filesystem::path chart(chartFile);
+        const std::string name = chart.filename().string();
+        const SongSynthSettings synth{static_cast<int>(tune.bpm), tune.keyRoot, major, tune.style, tune.seed};
+        const SongScene scene{"Chart", name, ChartRunner::Csv, name, static_cast<float>(60.0 / tune.bpm), out,
+                              delaySeconds, synth};
+        const songsynth::ClipPlans plans = songsynth::planClips({&scene, 1}, chart.parent_path());
+        for (const std::string& e : plans.errors) std::fprintf(stderr, "songsynth: %s\n", e.c_str());
+        for (const std::string& w : plans.warnings) std::fprintf(stderr, "songsynth: %s\n", w.c_str());
+        if (plans.clips.size() != 1 || !plans.warnings.empty()) return 2;
+        tune = plans.clips.front().tune;
+    }
     std::stringstream list(accents);
     for (std::string item; std::getline(list, item, ',');) {
         if (item.empty()) continue;

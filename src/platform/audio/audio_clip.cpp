@@ -163,7 +163,10 @@ AudioClipPtr fromDecoded(std::string name, DecodedAudio decoded) {
 struct AudioClip::Stream {
     std::unique_ptr<float[]> samples;   // left unwritten on load; the decoder's alone, up to `ready`
     std::atomic<std::int64_t> ready{0};   // frames decoded so far
-    std::jthread decoder;   // declared last: stopped and joined before the samples go
+#ifndef __EMSCRIPTEN__
+    std::jthread decoder;   // declared last: stopped and joined before the samples go (the browser
+                            // build decodes whole and has no std::jthread)
+#endif
 };
 
 // Opens a WAV file at the mixer's rate as a streamed clip; nullptr where it must be decoded whole

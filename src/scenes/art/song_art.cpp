@@ -450,6 +450,26 @@ std::shared_ptr<Picture> songArt(int k) {
     return cachedPicture("song_art/" + std::to_string(k), [k] { return makeCover(k); });
 }
 
+std::shared_ptr<Picture> drawnCover(const std::string& title) {
+    // The title picks one of the stages' motifs and band colours, so the same song always looks alike.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : title) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    const int k = static_cast<int>(hash % 9u) + 1;
+    return cachedPicture("song_art/drawn/" + title, [k, title, hash] {
+        Painter p(UiStyle::kSongArtPixels, UiStyle::kSongArtPixels);
+        const Shape frame = Shape::roundedRect(p.bounds(), kCorner);
+        p.save();
+        p.clip(frame);
+        kMotifs[static_cast<std::size_t>(k - 1)](p);
+        titleBand(p, title, k);
+        p.grain(0.022f, hash);
+        p.restore();
+        p.stroke(Shape::roundedRect(p.bounds().inset(1.5f), kCorner - 1.5f), 3,
+                 withAlpha(Color32{255, 255, 255, 255}, 0.22f));
+        return p.toPicture();
+    });
+}
+
 std::vector<std::shared_ptr<Picture>> songArtPictures() {
     std::vector<std::shared_ptr<Picture>> out;
     for (int k = 1; k <= 10; ++k) out.push_back(songArt(k));

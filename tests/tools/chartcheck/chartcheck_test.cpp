@@ -239,3 +239,21 @@ TEST_F(Chartcheck, TheToolAndTheLoaderWriteTheSameLines) {
 }
 
 }  // namespace
+
+TEST_F(Chartcheck, ASongFolderIsCheckedAsTheGameReadsItAndItsFaultFailsTheRun) {
+    const fs::path sample = fs::path(CLEAVE_TEST_ASSETS) / "songs" / "glasswork";
+    const ToolRun good = run("--song '" + sample.string() + "'");
+    EXPECT_EQ(good.code, 0) << good.err;
+    EXPECT_NE(good.out.find("\"Glasswork\""), std::string::npos) << good.out;
+    EXPECT_NE(good.out.find("Easy (scene Song:glasswork:Easy)"), std::string::npos) << good.out;
+    EXPECT_NE(good.out.find("Normal (scene Song:glasswork:Normal)"), std::string::npos) << good.out;
+
+    const fs::path copy = root / "mine";
+    fs::copy(sample, copy, fs::copy_options::recursive);
+    std::ofstream(copy / "normal.csv", std::ios::binary) << "1,1,0,15,0,0,0,0,0,0\n1,2,0,15\n";
+    const ToolRun bad = run("--song mine");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(linesOf(bad.err),
+              std::vector<std::string>({"mine: normal.csv line 2: 4 fields, a row needs at least 10; the game cannot "
+                                        "play this song"}));
+}

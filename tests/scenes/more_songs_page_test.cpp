@@ -1,0 +1,80 @@
+// The MORE SONGS page as a player uses it through the real command line: it opens over the stages,
+// lists the song folders with their records or the reason one cannot play, and starts a song.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/engine.h"
+#include "platform/ui/text.h"
+#include "scenes/game.h"
+#include "scenes/menu_scenes.h"
+#include "scenes/song_scenes.h"
+#include "support/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int run(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"cleave"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    return runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
+}
+
+fs::path dataDirWithABrokenSong(const std::string& name) {
+    const fs::path dir = fs::path(::testing::TempDir()) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "songs");
+    fs::copy(fs::path(CLEAVE_TEST_ASSETS) / "songs" / "glasswork", dir / "songs" / "broken",
+             fs::copy_options::recursive);
+    std::ofstream(dir / "songs" / "broken" / "song.json") << "{\"title\": \"Broken\"}";
+    return dir;
+}
+
+// Any object of the scene by name, active or not (the page is closed).
+Object* named(Scene& scene, const std::string& name) {
+    for (const auto& o : scene.objects())
+        if (o->name() == name) return o.get();
+    return nullptr;
+}
+
+}   // namespace
+
+TEST(MoreSongsPage, ADifficultyButtonOnThePageStartsTheFolderSong) {
+    const fs::path dir = dataDirWithABrokenSong("cleave_more_songs_flow");
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "1.0 click MoreSongsButton\n2.0 click MoreSongsBackButton\n3.0 click MoreSongsButton\n"
+                             "4.0 click Song:glasswork:Normal\n";
+    Capture cap;
+    ASSERT_EQ(run({"--headless", "--scene", "MusicSelect", "--script", script.string(), "--data-dir", dir.string(),
+                   "--seconds", "5"}),
+              0);
+    std::vector<std::string> scenes;
+    for (const auto& l : cap.events("scene")) scenes.push_back(traceValue(l, "name"));
+    EXPECT_EQ(scenes, std::vector<std::string>({"MusicSelect", "Song:glasswork:Normal"}));
+    for (const auto& l : cap.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;   // every click landed
+}
+
+TEST(MoreSongsPage, ItListsEverySongWithItsRecordOrWhyItCannotPlay) {
+    const fs::path dir = dataDirWithABrokenSong("cleave_more_songs_list");
+    EngineConfig config = TestEngine::makeConfig(60, 1080, 1920);
+    config.dataDir = dir;
+    Engine engine(config);
+    registerSongScenes(engine);
+    engine.registerScene("MusicSelect", buildMusicSelectScene);
+    engine.start("MusicSelect");
+    Scene& s = engine.scene();
+
+    Object* page = named(s, "MoreSongsPage");
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->activeSelf()) << "closed until MORE SONGS is pressed";
+    for (const char* name : {"SongTitle:glasswork", "SongTitle:broken", "Song:glasswork:Easy", "Song:glasswork:Normal",
+                             "Song:glasswork:Easy:Record", "SongProblem:broken"})
+        EXPECT_NE(named(s, name), nullptr) << name;
+    EXPECT_EQ(named(s, "Song:glasswork:Hard"), nullptr) << "the sample has no Hard chart";
+    EXPECT_EQ(named(s, "Song:broken:Easy"), nullptr);
+    const Text* problem = named(s, "SongProblem:broken")->get<Text>();
+    EXPECT_NE(problem->text().find("\"bpm\" or \"unitSeconds\""), std::string::npos) << problem->text();
+    EXPECT_EQ(named(s, "Song:glasswork:Easy:Record")->get<Text>()->text(), "NO RECORD");
+}
