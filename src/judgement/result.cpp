@@ -44,6 +44,7 @@ void Result::onCreate() {
     combo = ScoreCounter::finalcombo;
     miss = MissJudge::miss;
     clear = ClearBar::clear;
+    gauge = ClearBar::share;
 
     highscore = 0;
     maxcombo = 0;
@@ -54,9 +55,12 @@ void Result::onCreate() {
     }
     getbadge = BadgeLoader::GetBadge();
 
-    if (score > highscore) highscore = score;
-    if (combo > maxcombo) maxcombo = combo;
-    if (clear > getbadge) getbadge = clear;
+    newHighScore = score > highscore;
+    newMaxCombo = combo > maxcombo;
+    newBadge = clear > getbadge;
+    if (newHighScore) highscore = score;
+    if (newMaxCombo) maxcombo = combo;
+    if (newBadge) getbadge = clear;
 
     setText(ScoreText, formatScore(score));
     setText(HighScoreText, formatScore(highscore));

@@ -24,6 +24,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_layout.h"
 #include "scenes/advertisement_utility_prefab.h"
 #include "scenes/art/song_art.h"
 #include "scenes/calibration_scene.h"
@@ -32,7 +33,9 @@
 #include "scenes/fitted_canvas.h"
 #include "scenes/look.h"
 #include "scenes/play_field.h"
+#include "scenes/next_gate.h"
 #include "scenes/result_badge.h"
+#include "scenes/result_summary.h"
 #include "scenes/ui_kit.h"
 #include "slicing/line_rend1.h"
 #include "stage/stage_table.h"
@@ -268,39 +271,98 @@ void buildResultScene(Scene& scene) {
     Object& ui = canvas.safeArea;
     uiText(scene, ui, "Heading", at(Vector2(0.5f, 1), Vector2(0, -140), Vector2(1000, 120)), "RESULT", kTitleFontSize,
            kTextPrimary);
-    Object& panel = uiImage(scene, ui, "ResultPanel", at(Vector2(0.5f, 0.55f), Vector2(0, 0), Vector2(940, 900)),
+    Object& song = uiText(scene, ui, "SongName", at(Vector2(0.5f, 1), Vector2(0, -258), Vector2(1000, 64)), "",
+                          kBodyFontSize, kTextSecondary);
+    Object& outcome = uiText(scene, ui, "Outcome", at(Vector2(0.5f, 1), Vector2(0, -378), Vector2(1000, 130)), "",
+                             kTitleFontSize + 16, kTextPrimary);
+    Object& panel = uiImage(scene, ui, "ResultPanel", at(Vector2(0.5f, 0.53f), Vector2(0, 0), Vector2(940, 860)),
                             Look::panel());
-    struct Row { const char* label; const char* name; float y; };
-    const Row rows[] = {{"SCORE", "ScoreText", 0.77f},   {"HIGH SCORE", "HighScoreText", 0.63f},
-                        {"COMBO", "ComboText", 0.49f},   {"MAX COMBO", "MaxComboText", 0.35f},
-                        {"MISS", "MissText", 0.21f}};
-    Object* texts[5];
+    // Three columns: what the row is, this run, and the stored best of this stage and difficulty.
+    const float labelX = 0.2f, runX = 0.52f, bestX = 0.8f;
+    const Vector2 cell(280, 80);
+    uiText(scene, panel, "RunHeading", at(Vector2(runX, 0.91f), Vector2(0, 0), Vector2(280, 60)), "THIS RUN",
+           kRecordLabelFontSize, kAccent);
+    uiText(scene, panel, "BestHeading", at(Vector2(bestX, 0.91f), Vector2(0, 0), Vector2(280, 60)), "BEST",
+           kRecordLabelFontSize, kGold);
+    struct Row { const char* label; const char* name; const char* run; const char* best; float y; };
+    const Row rows[] = {{"SCORE", "Score", "ScoreText", "HighScoreText", 0.76f},
+                        {"COMBO", "Combo", "ComboText", "MaxComboText", 0.6f},
+                        {"MISS", "Miss", "MissText", nullptr, 0.44f},
+                        {"GAUGE", "Gauge", "GaugeText", nullptr, 0.3f},
+                        {"BADGE", "Badge", nullptr, nullptr, 0.13f}};
+    Text* texts[5] = {};
     int i = 0;
     for (const Row& r : rows) {
-        uiText(scene, panel, std::string(r.name) + "Label", at(Vector2(0.06f, r.y), Vector2(220, 0), Vector2(440, 80)),
-               r.label, kRecordLabelFontSize + 6, kTextSecondary, TextAlignment::MiddleLeft);
-        texts[i++] = &uiText(scene, panel, r.name, at(Vector2(0.94f, r.y), Vector2(-220, 0), Vector2(440, 90)), "0",
-                             kRecordFontSize + 8, kTextPrimary, TextAlignment::MiddleRight);
+        uiText(scene, panel, std::string(r.name) + "Label", at(Vector2(labelX, r.y), Vector2(0, 0), cell), r.label,
+               kRecordLabelFontSize + 4, kTextSecondary);
+        if (r.run)
+            texts[i++] = uiText(scene, panel, r.run, at(Vector2(runX, r.y), Vector2(0, 0), cell), "0", kRecordFontSize,
+                                kTextPrimary)
+                             .get<Text>();
+        if (r.best)
+            texts[i++] = uiText(scene, panel, r.best, at(Vector2(bestX, r.y), Vector2(0, 0), cell), "0",
+                                kRecordFontSize, kTextPrimary)
+                             .get<Text>();
     }
+    // A gold mark under each best the run raised.
+    auto newRecord = [&](const char* name, float y) -> Object& {
+        Object& mark = uiText(scene, panel, name, at(Vector2(bestX, y), Vector2(0, -52), Vector2(280, 34)),
+                              "NEW RECORD", 26, kGold);
+        mark.setActive(false);
+        return mark;
+    };
+    Object& newHigh = newRecord("NewHighScore", 0.76f);
+    Object& newCombo = newRecord("NewMaxCombo", 0.6f);
+    Object& newBadge = newRecord("NewBadge", 0.13f);
+    newBadge.get<RectLayout>()->setAnchoredPosition(Vector2(0, -68));
+
     Object& screen = scene.createObject("ResultScreen");
     Result& result = screen.add<Result>();
-    result.ScoreText = Ref<Text>(texts[0]->get<Text>());
-    result.HighScoreText = Ref<Text>(texts[1]->get<Text>());
-    result.ComboText = Ref<Text>(texts[2]->get<Text>());
-    result.MaxComboText = Ref<Text>(texts[3]->get<Text>());
-    result.MissText = Ref<Text>(texts[4]->get<Text>());
+    result.ScoreText = Ref<Text>(texts[0]);
+    result.HighScoreText = Ref<Text>(texts[1]);
+    result.ComboText = Ref<Text>(texts[2]);
+    result.MaxComboText = Ref<Text>(texts[3]);
+    result.MissText = Ref<Text>(texts[4]);
 
-    Object& badge = uiImage(scene, panel, "ResultBadge", at(Vector2(0.5f, 0), Vector2(0, 40), Vector2(180, 180)), nullptr);
+    const Vector2 badgeSize(110, 110);
+    Object& runNone = uiText(scene, panel, "RunBadgeNone", at(Vector2(runX, 0.13f), Vector2(0, 0), cell), "\u2014",
+                             kRecordFontSize, kTextSecondary);
+    Object& runBadge = uiImage(scene, panel, "RunBadge", at(Vector2(runX, 0.13f), Vector2(0, 0), badgeSize), nullptr);
+    Object& bestNone = uiText(scene, panel, "BestBadgeNone", at(Vector2(bestX, 0.13f), Vector2(0, 0), cell), "\u2014",
+                              kRecordFontSize, kTextSecondary);
+    Object& badge = uiImage(scene, panel, "ResultBadge", at(Vector2(bestX, 0.13f), Vector2(0, 0), badgeSize), nullptr);
     ResultBadge& shown = badge.add<ResultBadge>();
     shown.result = Ref<Result>(&result);
+
+    ResultSummary& summary = screen.add<ResultSummary>();
+    summary.result = Ref<Result>(&result);
+    summary.outcome = Ref<Text>(outcome.get<Text>());
+    summary.song = Ref<Text>(song.get<Text>());
+    summary.gauge = Ref<Text>(scene.find("GaugeText")->get<Text>());
+    summary.runBadge = Ref<Image>(runBadge.get<Image>());
+    summary.runBadgeNone = runNone.ref();
+    summary.bestBadgeNone = bestNone.ref();
+    summary.newHighScore = newHigh.ref();
+    summary.newMaxCombo = newCombo.ref();
+    summary.newBadge = newBadge.ref();
 
     CallScene& call = screen.add<CallScene>();
     Object& retry = secondaryButton(scene, ui, "RetryButton", at(Vector2(0.5f, 0), Vector2(-250, 420), Vector2(440, 150)),
                                     "RETRY");
     bindClick(buttonOf(retry), call, &CallScene::OnRetryButtonClicked);
-    Object& next = primaryButton(scene, ui, "NextButton", at(Vector2(0.5f, 0), Vector2(250, 420), Vector2(440, 150)),
-                                 "NEXT");
+    const UiPlace nextPlace = at(Vector2(0.5f, 0), Vector2(250, 420), Vector2(440, 150));
+    Object& next = primaryButton(scene, ui, "NextButton", nextPlace, "NEXT");
     bindClick(buttonOf(next), call, &CallScene::OnNextButtonClicked);
+    // While the next stage is locked a lock lies over NEXT; it leads to the stage select, where a video opens it.
+    Object& nextLock = uiRect(scene, ui, "NextLock", nextPlace);
+    bindClick(nextLock.add<Button>(), nextLock.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+    uiText(scene, nextLock, "NextLockLabel", at(Vector2(0.5f, 0), Vector2(0, 26), Vector2(300, 34)), "LOCKED", 28, kGold);
+    Object& hint = uiText(scene, ui, "NextHint", at(Vector2(0.5f, 0), Vector2(0, 548), Vector2(1000, 60)), "", 30,
+                          kTextSecondary);
+    NextGate& gate = screen.add<NextGate>();
+    gate.next = next.ref();
+    gate.lock = nextLock.ref();
+    gate.hint = Ref<Text>(hint.get<Text>());
     Object& exit = secondaryButton(scene, ui, "ExitButton", at(Vector2(0.5f, 0), Vector2(0, 260), Vector2(440, 130)),
                                    "STAGES");
     bindClick(buttonOf(exit), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
