@@ -91,3 +91,27 @@ TEST(GameFlow, ALockedStageStaysClosedUntilTheRewardedAdvertIsWatched) {
         EXPECT_TRUE(rewardEvent) << c.ads;
     }
 }
+
+TEST(GameFlow, NextAfterAFailedStageThreeMeetsTheLockOfStageFourAndLeadsToTheStageSelect) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_next_locked";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const float song = AudioClip::load(std::string(songScene("Shutter2")->music), CLEAVE_TEST_ASSETS)->length();
+    const double resultAt = song + 0.1;
+    const fs::path script = dir / "next.txt";
+    {
+        // No swipe: the run fails and stage 4 stays locked.
+        std::ofstream f(script);
+        f << resultAt + 1 << " click NextButton\n";
+    }
+    Capture cap;
+    ASSERT_EQ(run({"--headless", "--scene", "Shutter2", "--script", script.string(), "--data-dir", dir.string(),
+                   "--ads", "never", "--seconds", std::to_string(resultAt + 2)}),
+              0);
+    std::vector<std::string> scenes;
+    for (const auto& l : cap.events("scene")) scenes.push_back(traceValue(l, "name"));
+    EXPECT_EQ(scenes, std::vector<std::string>({"Shutter2", "Result", "MusicSelect"})) << "never into locked stage 4";
+    ASSERT_EQ(cap.events("result").size(), 1u);
+    EXPECT_EQ(traceValue(cap.events("result")[0], "clear"), "0");
+    for (const auto& l : cap.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;
+}
