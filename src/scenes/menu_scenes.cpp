@@ -29,6 +29,7 @@
 #include "scenes/art/song_art.h"
 #include "scenes/calibration_scene.h"
 #include "scenes/art/ui_style.h"
+#include "scenes/difficulty_hint.h"
 #include "scenes/difficulty_marker.h"
 #include "scenes/fitted_canvas.h"
 #include "scenes/look.h"
@@ -125,8 +126,16 @@ void buildMusicSelectScene(Scene& scene) {
     FittedCanvas canvas = buildFittedCanvas(scene);
     backdrop(scene, canvas.canvas);
     Object& ui = canvas.safeArea;
-    uiText(scene, ui, "Heading", at(Vector2(0.5f, 1), Vector2(0, -130), Vector2(1000, 120)), "SELECT STAGE",
+    uiText(scene, ui, "Heading", at(Vector2(0.5f, 1), Vector2(0, -130), Vector2(740, 120)), "SELECT STAGE",
            kTitleFontSize, kTextPrimary);
+
+    Object& back = uiButton(scene, ui, "BackButton", at(Vector2(0, 1), Vector2(100, -100), Vector2(130, 130)),
+                            Look::backButton(), "", 0, kTextPrimary);
+    buttonOf(back).addHandler([] { Engine::current()->loadScene("Title"); });
+    // Says how to open a locked stage when its cover is pressed.
+    Object* lockHint = &uiText(scene, ui, "LockHint", at(Vector2(0.5f, 1), Vector2(0, -262), Vector2(1000, 90)), "",
+                               30, kGold);
+    lockHint->setActive(false);
 
     // Three by three covers, above the banner strip at the bottom.
     const float cover = 300, gapX = 340, gapY = 440;
@@ -153,9 +162,15 @@ void buildMusicSelectScene(Scene& scene) {
         // Stages 4 to 6 are locked until the stage before is cleared on Normal, or an advert is watched.
         if (n >= StageUnlock::kFirstLockedStage && n <= StageUnlock::kLastLockedStage) {
             Object& lock = uiImage(scene, ui, lockObjectName(n), place, Look::lockOverlay());
-            // The overlay is a button of its own, with nothing to do: as the topmost button over its
-            // stage button it takes the press, so a covered stage cannot be entered.
-            lock.add<Button>();
+            // The overlay is a button of its own: as the topmost button over its stage button it takes
+            // the press, so a covered stage cannot be entered; the press says how to open it.
+            lock.add<Button>().addHandler([hint = lockHint->ref(), n] {
+                if (Object* h = hint.get()) {
+                    h->get<Text>()->setText("Stage " + std::to_string(n) + " opens when stage " + std::to_string(n - 1) +
+                                            " is cleared on Normal,\nor for this visit with a video (UNLOCK).");
+                    h->setActive(true);
+                }
+            });
             StageUnlock& unlock = lock.add<StageUnlock>();
             // The button's picture carries its own "UNLOCK" label.
             Object& reward = uiButton(scene, lock, "RewardButton",
@@ -218,6 +233,14 @@ void buildLevelSelectScene(Scene& scene) {
     level.HighScore = high.ref();
     level.MaxCombo = combo.ref();
     level.StartButton = start.ref();
+    Object& hint = uiText(scene, ui, "DifficultyHint", at(Vector2(0.5f, 0.5f), Vector2(0, -520), Vector2(1000, 60)), "",
+                          32, kTextSecondary);
+    DifficultyHint& unavailable = selector.add<DifficultyHint>();
+    unavailable.level = Ref<LevelSelect>(&level);
+    unavailable.normal = buttons[1]->ref();
+    unavailable.hard = buttons[2]->ref();
+    unavailable.play = start.ref();
+    unavailable.hint = Ref<Text>(hint.get<Text>());
 
     Object& exit = uiButton(scene, ui, "ExitButton", at(Vector2(0, 1), Vector2(100, -100), Vector2(130, 130)),
                             Look::backButton(), "", 0, kTextPrimary);

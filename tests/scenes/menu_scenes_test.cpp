@@ -138,3 +138,69 @@ TEST(ResultScreen, NextIsLockedWhileTheNextStageIsAndUnavailableAfterTheLastStag
         EXPECT_TRUE(rig.pressable("ExitButton"));
     }
 }
+
+namespace {
+
+void press(MenuRig& rig, const std::string& name) {
+    Object* o = rig.any(name);
+    ASSERT_TRUE(o && o->active() && o->get<Button>()) << name;
+    o->get<Button>()->click();
+    rig.frames(1);
+}
+
+}  // namespace
+
+TEST(DifficultySelect, ADifficultyWithoutASongSaysSoAndItsPlayTakesNoPress) {
+    struct Case {
+        const char* stage;
+        const char* pressed;
+        const char* hint;   // "" for none: PLAY then starts the song
+    };
+    const Case cases[] = {
+        {"Stage1", "EasyButton", ""},
+        {"Stage1", "NormalButton", ""},
+        {"Stage1", "HardButton", "HARD has no songs yet: choose EASY or NORMAL."},
+        {"Stage7", "NormalButton", "This stage has no NORMAL song yet: play it on EASY."},
+        {"Stage9", "NormalButton", "This stage has no NORMAL song yet: play it on EASY."},
+        {"Stage9", "EasyButton", ""},
+    };
+    for (const Case& c : cases) {
+        MenuRig rig;
+        rig.scene(std::string(SceneNames::LevelSelect), buildLevelSelectScene);
+        ButtonController::ButtonName = c.stage;
+        rig.start(std::string(SceneNames::LevelSelect));
+        rig.frames(1);
+        SCOPED_TRACE(std::string(c.stage) + " " + c.pressed);
+        EXPECT_FALSE(rig.any("DifficultyHint")->active()) << "nothing chosen, nothing to say";
+        press(rig, c.pressed);
+        Object* hint = rig.any("DifficultyHint");
+        EXPECT_EQ(hint->active(), *c.hint != 0);
+        EXPECT_EQ(hint->get<Text>()->text(), c.hint);
+        Object* play = rig.any("StartButton");
+        const bool pressable = play->active() && play->get<Button>()->enabled();
+        EXPECT_EQ(pressable, *c.hint == 0);
+        if (pressable) {
+            play->get<Button>()->click();
+            rig.frames(1);
+            EXPECT_EQ(rig.sceneName(), std::string(*sceneOf(c.stage, std::string_view(c.pressed) == "EasyButton"
+                                                                             ? Difficulty::Easy
+                                                                             : Difficulty::Normal)));
+        }
+    }
+}
+
+TEST(StageSelect, ALockedCoverSaysHowToOpenItAndTheBackButtonLeadsToTheTitle) {
+    MenuRig rig;
+    rig.scene(std::string(SceneNames::MusicSelect), buildMusicSelectScene);
+    rig.scene("Title", [](Scene&) {});
+    rig.start(std::string(SceneNames::MusicSelect));
+    rig.frames(1);
+    EXPECT_FALSE(rig.any("LockHint")->active());
+    press(rig, "S5Lock");
+    EXPECT_EQ(rig.sceneName(), "MusicSelect") << "a locked cover opens nothing";
+    ASSERT_TRUE(rig.any("LockHint")->active());
+    EXPECT_EQ(rig.any("LockHint")->get<Text>()->text(),
+              "Stage 5 opens when stage 4 is cleared on Normal,\nor for this visit with a video (UNLOCK).");
+    press(rig, "BackButton");
+    EXPECT_EQ(rig.sceneName(), "Title");
+}
