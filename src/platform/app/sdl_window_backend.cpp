@@ -1,4 +1,4 @@
-// The window backend: an SDL2 window with a GL ES 3 context, the SDL audio device, mouse and touch.
+// The window backend: an SDL2 window with a GL ES 3 context, the SDL audio device, mouse, touch and keys.
 // Its clock is the real one in nanoseconds; each frame reports the time measured since the last
 // (the engine caps it). The swap waits for the display's vertical blank; where the driver does
 // not (offscreen, some X servers) the frame sleeps out the rest of the display's period instead.
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/app/window_backends.h"
@@ -15,6 +16,7 @@
 #include "platform/audio/sdl_audio_output.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
+#include "platform/input/keyboard.h"
 #include "platform/input/sdl_pointer_events.h"
 #include "platform/log/log.h"
 #include "platform/render/gl_renderer.h"
@@ -28,6 +30,25 @@ std::string seconds(double s) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", s);
     return text;
+}
+
+// The keys the game answers; a held key's repeats are not new presses. A phone's back button is Escape.
+std::optional<Key> keyOf(const SDL_KeyboardEvent& e) {
+    if (e.repeat) return std::nullopt;
+    switch (e.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_r: return Key::R;
+        case SDLK_F11: return Key::F11;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        default: return std::nullopt;
+    }
 }
 
 class SdlWindowBackend final : public Backend {
@@ -74,6 +95,8 @@ public:
         const PixelSize d = window_->drawableSize();
         const Vector2 windowSize(static_cast<float>(w.width), static_cast<float>(w.height));
         const Vector2 drawableSize(static_cast<float>(d.width), static_cast<float>(d.height));
+        // F11 (a key press of the frame before, from the player or a script) toggles the full screen.
+        if (input_ && input_->keyboard().pressed(Key::F11)) toggleFullscreen();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) closed_ = true;
@@ -83,6 +106,8 @@ public:
             } else if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_ &&
                        e.adevice.which == audio_->device()) {
                 audio_->deviceLost(engine);
+            } else if (e.type == SDL_KEYDOWN) {
+                if (const auto key = keyOf(e.key); key && input_) input_->keyboard().queuePress(*key);
             } else if (input_) {
                 pointerEvents_.handle(e, input_->pointer(), windowSize, drawableSize);
             }
@@ -127,6 +152,13 @@ public:
     }
 
 private:
+    void toggleFullscreen() {
+        SDL_Window* w = window_->window();
+        const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::line(std::string("app: cannot switch the full screen: ") + SDL_GetError());
+    }
+
     // The game's screen is the drawable: pixels, not window units, so UI and camera match the screen.
     void followDrawable(Engine& engine) {
         const PixelSize d = window_->drawableSize();
