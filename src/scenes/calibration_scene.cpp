@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "scenes/art/ui_style.h"
 #include "scenes/fitted_canvas.h"
+#include "scenes/key_bindings.h"
 #include "scenes/look.h"
 #include "scenes/ui_kit.h"
 
@@ -67,4 +68,5 @@ void buildCalibrationScene(Scene& scene) {
     Object& back = uiButton(scene, ui, "CalibrationBack", at(Vector2(0.5f, 0), Vector2(230, 260), kSmallButtonSize),
                             Look::secondaryButton(), "BACK", kSmallButtonFontSize, kTextPrimary);
     back.get<Button>()->addHandler([] { Engine::current()->loadScene("Title"); });
+    bindKeys(scene, &back, {&again});
 }

@@ -32,6 +32,7 @@
 #include "scenes/difficulty_hint.h"
 #include "scenes/difficulty_marker.h"
 #include "scenes/fitted_canvas.h"
+#include "scenes/key_bindings.h"
 #include "scenes/look.h"
 #include "scenes/play_field.h"
 #include "scenes/next_gate.h"
@@ -120,6 +121,7 @@ void buildTitleScene(Scene& scene) {
     buttonOf(calibrateButton).addHandler([] { Engine::current()->loadScene(kCalibrationScene); });
 
     scene.createObject("FirstStart").add<FirstStart>();
+    bindKeys(scene, nullptr, {&startButton});
 }
 
 void buildMusicSelectScene(Scene& scene) {
@@ -182,6 +184,7 @@ void buildMusicSelectScene(Scene& scene) {
     Object& tutorial = secondaryButton(scene, ui, "TutorialButton",
                                        at(Vector2(0.5f, 0), Vector2(0, 240), kSmallButtonSize), "HOW TO PLAY");
     bindClick(buttonOf(tutorial), tutorial.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
+    bindKeys(scene, &back, {});
 }
 
 void buildLevelSelectScene(Scene& scene) {
@@ -245,6 +248,7 @@ void buildLevelSelectScene(Scene& scene) {
     Object& exit = uiButton(scene, ui, "ExitButton", at(Vector2(0, 1), Vector2(100, -100), Vector2(130, 130)),
                             Look::backButton(), "", 0, kTextPrimary);
     bindClick(buttonOf(exit), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+    bindKeys(scene, &exit, {&start});
 }
 
 void buildTutorialScene(Scene& scene) {
@@ -389,6 +393,8 @@ void buildResultScene(Scene& scene) {
     Object& exit = secondaryButton(scene, ui, "ExitButton", at(Vector2(0.5f, 0), Vector2(0, 260), Vector2(440, 130)),
                                    "STAGES");
     bindClick(buttonOf(exit), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+    // Return goes on where NEXT can, else plays again.
+    bindKeys(scene, &exit, {&next, &retry}, &retry);
 }
 
 void registerMenuScenes(Engine& engine) {

@@ -115,3 +115,84 @@ TEST(GameFlow, NextAfterAFailedStageThreeMeetsTheLockOfStageFourAndLeadsToTheSta
     EXPECT_EQ(traceValue(cap.events("result")[0], "clear"), "0");
     for (const auto& l : cap.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;
 }
+
+namespace {
+
+struct KeyRun {
+    std::vector<std::string> scenes, countdown, timescale, keys;
+};
+
+KeyRun runKeys(const std::string& name, const std::string& scriptText, const std::vector<std::string>& args) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_keys_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path script = dir / "keys.txt";
+    std::ofstream(script) << scriptText;
+    Capture cap;
+    std::vector<std::string> all = {"--headless", "--script", script.string(), "--data-dir", dir.string(), "--ads", "never"};
+    all.insert(all.end(), args.begin(), args.end());
+    EXPECT_EQ(run(all), 0) << name;
+    KeyRun out;
+    for (const auto& l : cap.events("scene")) out.scenes.push_back(traceValue(l, "name"));
+    for (const auto& l : cap.events("countdown")) out.countdown.push_back(traceValue(l, "text"));
+    for (const auto& l : cap.events("timescale")) out.timescale.push_back(traceValue(l, "value"));
+    for (const auto& l : cap.events("key")) out.keys.push_back(traceValue(l, "name"));
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST(GameKeys, ReturnPressesTheMainButtonAndEscapeBacksOutOfEachMenu) {
+    // Title -> stages -> (back) title -> stages -> stage 1 -> Easy -> PLAY by Return -> the song.
+    const KeyRun menus = runKeys("menus",
+                                 "0.5 key Return\n1.0 key Escape\n1.5 key Space\n2.0 click Stage1\n"
+                                 "2.5 key Return\n"   // nothing chosen: PLAY is hidden, Return does nothing
+                                 "3.0 click EasyButton\n3.5 key Return\n",
+                                 {"--seconds", "4"});
+    EXPECT_EQ(menus.scenes, Names({"Title", "MusicSelect", "Title", "MusicSelect", "LevelSelect", "NewAge1"}));
+    EXPECT_EQ(menus.keys, Names({"Return", "Escape", "Space", "Return", "Return"}));
+
+    const KeyRun back = runKeys("back", "0.5 key Escape\n1.0 key Escape\n", {"--scene", "LevelSelect", "--seconds", "1.5"});
+    EXPECT_EQ(back.scenes, Names({"LevelSelect", "MusicSelect", "Title"}));
+
+    // HARD hides PLAY: Return then starts nothing.
+    const KeyRun hard = runKeys("hard", "0.5 click Stage1\n1.0 click HardButton\n1.5 key Return\n",
+                                {"--scene", "MusicSelect", "--seconds", "2"});
+    EXPECT_EQ(hard.scenes, Names({"MusicSelect", "LevelSelect"}));
+}
+
+TEST(GameKeys, EscapePausesAndResumesButNotDuringTheCountdownAndRRestartsFromThePause) {
+    const KeyRun song = runKeys("pause",
+                                "2.0 key Escape\n"   // pause
+                                "3.0 key Escape\n"   // resume: the countdown 3, 2, 1
+                                "3.5 key Escape\n"   // ignored: counting down
+                                "4.5 key Return\n"   // ignored too
+                                "8.0 key Escape\n"   // pause again
+                                "9.0 key R\n",       // restart
+                                {"--scene", "Shutter2", "--seconds", "10"});
+    EXPECT_EQ(song.scenes, Names({"Shutter2", "Shutter2"}));
+    EXPECT_EQ(song.countdown, Names({"3", "2", "1"})) << "one countdown only";
+    EXPECT_EQ(song.timescale, Names({"0", "1", "0", "1"})) << "paused, resumed, paused, restarted unfrozen";
+
+    // The pause panel's RESTART button does the same.
+    const KeyRun restart = runKeys("restart", "2.0 click PauseButton\n3.0 click RestartButton\n",
+                                   {"--scene", "Shutter2", "--seconds", "4"});
+    EXPECT_EQ(restart.scenes, Names({"Shutter2", "Shutter2"}));
+    ASSERT_FALSE(restart.timescale.empty());
+    EXPECT_EQ(restart.timescale.back(), "1");
+}
+
+TEST(GameKeys, OnTheResultScreenRRetriesReturnGoesOnAndEscapeLeaves) {
+    const float song = AudioClip::load(std::string(songScene("Shutter2")->music), CLEAVE_TEST_ASSETS)->length();
+    const double resultAt = song + 0.1;
+    auto at = [&](double s) { return std::to_string(resultAt + s); };
+    // Failed with stage 4 locked, so NEXT cannot be pressed: Return retries.
+    const KeyRun retry = runKeys("result_r", at(1) + " key R\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
+    EXPECT_EQ(retry.scenes, Names({"Shutter2", "Result", "Shutter2"}));
+    const KeyRun again = runKeys("result_return", at(1) + " key Return\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
+    EXPECT_EQ(again.scenes, Names({"Shutter2", "Result", "Shutter2"}));
+    const KeyRun leave = runKeys("result_escape", at(1) + " key Escape\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
+    EXPECT_EQ(leave.scenes, Names({"Shutter2", "Result", "MusicSelect"}));
+}

@@ -1,0 +1,32 @@
+// key_bindings.h: a scene's keys as presses of its own buttons. Escape presses the back button (the
+// pause button in a song: it pauses, and while paused resumes; hidden during the resume countdown, so
+// a second countdown cannot start); Return and Space the first usable main button; R the retry button.
+// A button is pressed only as a click could press it: shown, switched on, and the topmost button at
+// its centre (so no key presses through an advert or a lock).
+#pragma once
+#include <initializer_list>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/ui/ui_hit_test.h"
+
+class KeyBindings : public Component {
+public:
+    bool frozenByPause() const override { return false; }   // keys work while the game is paused
+    Ref<Object> back;                 // Escape; set in the scene
+    std::vector<Ref<Object>> main;    // Return, Space: the first that can be pressed
+    Ref<Object> retry;                // R
+
+    // Presses the button of `object` if a click could; true when it did.
+    bool press(Object* object);
+
+protected:
+    void onFrame() override;
+
+private:
+    UiHitTest hitTest_;
+};
+
+class Scene;
+// The scene's key bindings on an object "Keys" of their own.
+KeyBindings& bindKeys(Scene& scene, Object* back, std::initializer_list<Object*> main, Object* retry = nullptr);
