@@ -1,5 +1,6 @@
 #include "scenes/key_bindings.h"
 
+#include "menus/pause_manager.h"
 #include "platform/core/scene.h"
 #include "platform/input/keyboard.h"
 #include "platform/ui/button.h"
@@ -16,6 +17,8 @@ bool KeyBindings::press(Object* object) {
 }
 
 void KeyBindings::onFrame() {
+    if (const PauseManager* pause = pauseOnFocusLoss.get(); pause && !pause->Stop && Keyboard::current().focusLost())
+        press(back.get());
     for (const Key key : Keyboard::current().presses()) {
         switch (key) {
             case Key::Escape: press(back.get()); break;

@@ -10,12 +10,17 @@
 #include "platform/core/component.h"
 #include "platform/ui/ui_hit_test.h"
 
+class PauseManager;
+
 class KeyBindings : public Component {
 public:
     bool frozenByPause() const override { return false; }   // keys work while the game is paused
     Ref<Object> back;                 // Escape; set in the scene
     std::vector<Ref<Object>> main;    // Return, Space: the first that can be pressed
     Ref<Object> retry;                // R
+    // In a song: a lost focus presses `back` (the pause button) while the game is playing, neither
+    // while paused (it would resume) nor during the countdown.
+    Ref<PauseManager> pauseOnFocusLoss;
 
     // Presses the button of `object` if a click could; true when it did.
     bool press(Object* object);

@@ -93,6 +93,7 @@ void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&) {
     pause.PausePanel = panel.ref();
     pause.CountText = countText.ref();
     pause.CountDownObject = countDown.ref();
-    // Escape pauses and, while paused, resumes; Return resumes; R restarts from the pause panel.
-    bindKeys(scene, &pauseButton, {&resume}, &restart);
+    // Escape pauses and, while paused, resumes; Return resumes; R restarts from the pause panel. A lost
+    // focus pauses.
+    bindKeys(scene, &pauseButton, {&resume}, &restart).pauseOnFocusLoss = Ref<PauseManager>(&pause);
 }

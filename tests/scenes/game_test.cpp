@@ -196,3 +196,15 @@ TEST(GameKeys, OnTheResultScreenRRetriesReturnGoesOnAndEscapeLeaves) {
     const KeyRun leave = runKeys("result_escape", at(1) + " key Escape\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
     EXPECT_EQ(leave.scenes, Names({"Shutter2", "Result", "MusicSelect"}));
 }
+
+TEST(GameKeys, ASongPausesWhenTheWindowLosesItsFocusButNotDuringTheCountdownOrWhenPaused) {
+    const KeyRun song = runKeys("focus",
+                                "2.0 focus lost\n"     // pauses
+                                "2.5 focus gained\n"   // stays paused: the player resumes
+                                "3.0 focus lost\n"     // already paused: no change
+                                "4.0 key Escape\n"     // resume: the countdown
+                                "5.0 focus lost\n",    // during the countdown: ignored
+                                {"--scene", "Shutter2", "--seconds", "8"});
+    EXPECT_EQ(song.timescale, Names({"0", "1"}));
+    EXPECT_EQ(song.countdown, Names({"3", "2", "1"}));
+}

@@ -101,8 +101,15 @@ public:
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) closed_ = true;
             else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                if (input_) pointerEvents_.focusLost(input_->pointer());
+            else if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                     e.type == SDL_APP_WILLENTERBACKGROUND) {
+                if (input_) {
+                    pointerEvents_.focusLost(input_->pointer());
+                    input_->keyboard().queueFocus(false);
+                }
+            } else if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ||
+                       e.type == SDL_APP_DIDENTERFOREGROUND) {
+                if (input_) input_->keyboard().queueFocus(true);
             } else if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_ &&
                        e.adevice.which == audio_->device()) {
                 audio_->deviceLost(engine);

@@ -111,9 +111,15 @@ ScriptParse InputScript::parse(std::string_view text, const std::string& source)
                             "; write one of " + std::string(kKeyNames) + ", as in \"2.0 key Escape\"");
             action.kind = ScriptAction::KeyPress;
             action.key = *key;
+        } else if (verb == "focus") {
+            const std::string_view what = trim(rest);
+            if (what != "lost" && what != "gained")
+                return fail("focus takes lost or gained, as in \"3.0 focus lost\"");
+            action.kind = ScriptAction::Focus;
+            action.gained = what == "gained";
         } else {
             return fail(inQuotes(verb) +
-                        " is not an action; use click NAME, press X Y, move X Y, release X Y or key NAME");
+                        " is not an action; use click NAME, press X Y, move X Y, release X Y, key NAME or focus lost|gained");
         }
         script.actions_.push_back(std::move(action));
     }
@@ -152,6 +158,7 @@ void InputScript::fire(double clockSeconds, const Scene& scene, Pointer& pointer
             case ScriptAction::Move: pointer.queueMove(a.at); break;
             case ScriptAction::Release: pointer.queueRelease(a.at); break;
             case ScriptAction::KeyPress: keyboard.queuePress(a.key); break;
+            case ScriptAction::Focus: keyboard.queueFocus(a.gained); break;
         }
     }
 }

@@ -3,6 +3,7 @@
 //                            it), release in the next frame
 //   1.0 press 540 960        also move X Y, release X Y: pixels, origin bottom left
 //   2.0 key Escape           a key press (Escape, Return, Space, R, F11, Left, Right, Up, Down)
+//   3.0 focus lost           the window's focus (also: focus gained)
 // '#' starts a comment (at a line's start or after a space); blank lines are skipped. Times are seconds
 // of the run's clock: an action fires in the first frame whose clock has reached it (less the half
 // millisecond the trace rounds its times by, so a script made of a run's `pointer` lines acts in the
@@ -22,12 +23,13 @@ class Pointer;
 class Scene;
 
 struct ScriptAction {
-    enum Kind { Click, Press, Move, Release, KeyPress };
+    enum Kind { Click, Press, Move, Release, KeyPress, Focus };
     Kind kind = Press;
     double seconds = 0;
     Vector2 at{0, 0};     // press, move, release
     std::string name;     // click
     Key key = Key::Escape;   // key
+    bool gained = false;     // focus
     int line = 0;         // in the script file, for messages
 };
 

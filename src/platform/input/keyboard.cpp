@@ -33,6 +33,10 @@ void Keyboard::beginFrame() {
     pressed_.swap(queue_);
     queue_.clear();
     for (const Key key : pressed_) Trace::event("key").kv("name", keyName(key));
+    focusLost_ = false;
+    focusGained_ = false;
+    for (const bool gained : focusQueue_) (gained ? focusGained_ : focusLost_) = true;
+    focusQueue_.clear();
 }
 
 bool Keyboard::pressed(Key key) const { return std::find(pressed_.begin(), pressed_.end(), key) != pressed_.end(); }

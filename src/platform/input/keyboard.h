@@ -1,6 +1,7 @@
-// keyboard.h: the keys the game answers, as this frame sees them. Presses from the platform or a
-// script are queued and applied at the frame's input step (each traced as `key name=<Name>`), so every
-// component of a frame reads the same presses; the next input step clears them.
+// keyboard.h: the keys the game answers, and the window's focus, as this frame sees them. Presses and
+// focus changes from the platform or a script are queued and applied at the frame's input step (each
+// key traced as `key name=<Name>`), so every component of a frame reads the same; the next input step
+// clears them. A window that loses the focus or an app sent to the background is "focus lost".
 //   if (Keyboard::current().pressed(Key::Escape)) back();
 #pragma once
 #include <optional>
@@ -19,12 +20,18 @@ public:
     static const Keyboard& current();
 
     void queuePress(Key key) { queue_.push_back(key); }   // platform and script (main thread)
+    void queueFocus(bool gained) { focusQueue_.push_back(gained); }
 
     void beginFrame();                                     // the input step: applies the queue
     bool pressed(Key key) const;                           // went down this frame
     const std::vector<Key>& presses() const { return pressed_; }   // in the order they came
+    bool focusLost() const { return focusLost_; }          // this frame
+    bool focusGained() const { return focusGained_; }
 
 private:
     std::vector<Key> queue_;
     std::vector<Key> pressed_;
+    std::vector<bool> focusQueue_;
+    bool focusLost_ = false;
+    bool focusGained_ = false;
 };

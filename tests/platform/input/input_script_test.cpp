@@ -49,6 +49,8 @@ struct ScriptRig {
                 if (p.pressed()) note("press" + at);
                 if (p.released()) note("release" + at);
                 for (const Key k : Keyboard::current().presses()) note("key " + std::string(keyName(k)));
+                if (Keyboard::current().focusLost()) note("focus lost");
+                if (Keyboard::current().focusGained()) note("focus gained");
             };
         });
         te.engine.module<InputModule>()->setScript(parsed(script));
@@ -107,9 +109,9 @@ TEST(InputScript, ALineThatCannotBeReadNamesItsNumberAndTheFault) {
          "script: test.txt line 1: \"nan\" is not a time in seconds; start the line with a number of 0 or more, such as 2.5"},
         {"1.5", "script: test.txt line 1: the time 1.5 has no action; write \"SECONDS ACTION ARGS\""},
         {"1 jump 3 4",
-         "script: test.txt line 1: \"jump\" is not an action; use click NAME, press X Y, move X Y, release X Y or key NAME"},
+         "script: test.txt line 1: \"jump\" is not an action; use click NAME, press X Y, move X Y, release X Y, key NAME or focus lost|gained"},
         {"1 Click Go",
-         "script: test.txt line 1: \"Click\" is not an action; use click NAME, press X Y, move X Y, release X Y or key NAME"},
+         "script: test.txt line 1: \"Click\" is not an action; use click NAME, press X Y, move X Y, release X Y, key NAME or focus lost|gained"},
         {"1 click   # nothing", "script: test.txt line 1: click needs the name of a UI object, as in \"1.5 click StartButton\""},
         {"1 press 10",
          "script: test.txt line 1: press takes two numbers, X and Y in pixels from the bottom left, as in \"1.5 press 540 960\""},
@@ -122,6 +124,7 @@ TEST(InputScript, ALineThatCannotBeReadNamesItsNumberAndTheFault) {
         {"1 key escape",
          "script: test.txt line 1: \"escape\" is not a key; write one of Escape, Return, Space, R, F11, Left, Right, Up "
          "or Down, as in \"2.0 key Escape\""},
+        {"1 focus away", "script: test.txt line 1: focus takes lost or gained, as in \"3.0 focus lost\""},
         {"1 key", "script: test.txt line 1: key needs a key name; write one of Escape, Return, Space, R, F11, Left, Right, "
                   "Up or Down, as in \"2.0 key Escape\""},
     };
@@ -145,9 +148,10 @@ TEST(InputScript, AnActionFiresInTheFirstFrameWhoseClockHasReachedItsTime) {
 
 TEST(InputScript, AKeyPressIsSeenInItsFrameOnlyAndTraced) {
     Capture cap;
-    ScriptRig rig("0.25 key Escape\n0.25 key Return\n0.5 key F11\n");
+    ScriptRig rig("0.25 key Escape\n0.25 key Return\n0.5 key F11\n0.5 focus lost\n0.6 focus gained\n");
     rig.te.frames(40);
-    EXPECT_EQ(rig.events, (std::vector<std::string>{"key Escape @15", "key Return @15", "key F11 @30"}));
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"key Escape @15", "key Return @15", "key F11 @30", "focus lost @30",
+                                                    "focus gained @36"}));
     const auto keys = cap.events("key");
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(traceValue(keys[0], "name"), "Escape");
@@ -236,7 +240,7 @@ TEST(InputScript, ARunWithAnUnreadableScriptExitsWithStatusTwoAndSaysWhy) {
               2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "script: " + script.string() +
-                  " line 2: \"tap\" is not an action; use click NAME, press X Y, move X Y, release X Y or key NAME\n");
+                  " line 2: \"tap\" is not an action; use click NAME, press X Y, move X Y, release X Y, key NAME or focus lost|gained\n");
 
     // The command line already refuses a path that is no file; the loader says the same if asked.
     EXPECT_EQ(InputScript::load(dir).error,
