@@ -14,6 +14,7 @@
 #include "menus/first_start.h"
 #include "menus/image_loader.h"
 #include "menus/level_select.h"
+#include "menus/settings.h"
 #include "menus/stage_unlock.h"
 #include "platform/core/engine.h"
 #include "platform/physics/body.h"
@@ -38,6 +39,7 @@
 #include "scenes/next_gate.h"
 #include "scenes/result_badge.h"
 #include "scenes/result_summary.h"
+#include "scenes/settings_scene.h"
 #include "scenes/ui_kit.h"
 #include "slicing/line_rend1.h"
 #include "stage/stage_table.h"
@@ -65,7 +67,7 @@ Object& secondaryButton(Scene& scene, Object& parent, const std::string& name, c
 }
 
 // A few slowly turning cubes for the title: the game's cubes, cut and whole.
-void decorativeCubes(Scene& scene) {
+void decorativeCubes(Scene& scene, bool still) {
     Object& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");
     camera.add<Camera>().setBackdrop(kBackdropBottom);
@@ -89,7 +91,7 @@ void decorativeCubes(Scene& scene) {
         cube.add<Renderer>().setMaterial(m);
         Body& body = cube.add<Body>();
         body.setUseGravity(false);
-        body.setAngularVelocity(d.spin);
+        body.setAngularVelocity(still ? Vector3(0, 0, 0) : d.spin);   // reduce motion: they stand still
     }
 }
 
@@ -97,7 +99,7 @@ void decorativeCubes(Scene& scene) {
 
 void buildTitleScene(Scene& scene) {
     addAdvertisementUtility(scene);
-    decorativeCubes(scene);
+    decorativeCubes(scene, reduceMotion());
     FittedCanvas canvas = buildFittedCanvas(scene);
     Object& ui = canvas.safeArea;
     uiImage(scene, ui, "Logo", at(Vector2(0.5f, 0.7f), Vector2(0, 0), Vector2(900, 360)), Look::logo());
@@ -113,12 +115,15 @@ void buildTitleScene(Scene& scene) {
     bindClick(buttonOf(startButton), toStages, &ButtonController::OnExitButtonClicked);
 
     Object& tutorialButton = secondaryButton(scene, ui, "TutorialButton",
-                                             at(Vector2(0.5f, 0.25f), Vector2(0, 0), kSmallButtonSize), "HOW TO PLAY");
+                                             at(Vector2(0.5f, 0.27f), Vector2(0, 0), kSmallButtonSize), "HOW TO PLAY");
     bindClick(buttonOf(tutorialButton), tutorialButton.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
 
     Object& calibrateButton = secondaryButton(scene, ui, "CalibrateButton",
-                                              at(Vector2(0.5f, 0.18f), Vector2(0, 0), kSmallButtonSize), "CALIBRATE");
+                                              at(Vector2(0.5f, 0.2f), Vector2(0, 0), kSmallButtonSize), "CALIBRATE");
     buttonOf(calibrateButton).addHandler([] { Engine::current()->loadScene(kCalibrationScene); });
+    Object& settingsButton = secondaryButton(scene, ui, "SettingsButton",
+                                             at(Vector2(0.5f, 0.13f), Vector2(0, 0), kSmallButtonSize), "SETTINGS");
+    buttonOf(settingsButton).addHandler([] { Engine::current()->loadScene(kSettingsScene); });
 
     scene.createObject("FirstStart").add<FirstStart>();
     bindKeys(scene, nullptr, {&startButton});
@@ -404,4 +409,5 @@ void registerMenuScenes(Engine& engine) {
     engine.registerScene(std::string(SceneNames::Tutorial), buildTutorialScene);
     engine.registerScene(std::string(SceneNames::Result), buildResultScene);
     engine.registerScene(kCalibrationScene, buildCalibrationScene);
+    engine.registerScene(kSettingsScene, buildSettingsScene);
 }

@@ -97,6 +97,7 @@ public:
         const Vector2 drawableSize(static_cast<float>(d.width), static_cast<float>(d.height));
         // F11 (a key press of the frame before, from the player or a script) toggles the full screen.
         if (input_ && input_->keyboard().pressed(Key::F11)) toggleFullscreen();
+        if (const int wish = engine.takeFullscreenRequest(); wish >= 0) setFullscreen(wish == 1);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) closed_ = true;
@@ -159,12 +160,15 @@ public:
     }
 
 private:
-    void toggleFullscreen() {
-        SDL_Window* w = window_->window();
-        const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-        if (SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    bool fullscreen() const {
+        return (SDL_GetWindowFlags(window_->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    void setFullscreen(bool on) {
+        if (on == fullscreen()) return;
+        if (SDL_SetWindowFullscreen(window_->window(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             Log::line(std::string("app: cannot switch the full screen: ") + SDL_GetError());
     }
+    void toggleFullscreen() { setFullscreen(!fullscreen()); }
 
     // The game's screen is the drawable: pixels, not window units, so UI and camera match the screen.
     void followDrawable(Engine& engine) {
