@@ -102,11 +102,17 @@ void buildTitleScene(Scene& scene) {
     decorativeCubes(scene, reduceMotion());
     FittedCanvas canvas = buildFittedCanvas(scene);
     Object& ui = canvas.safeArea;
+    // One row of three under START, clear of the banner strip in every screen shape.
+    const Vector2 rowButton(300, 96);
+    auto rowSecondary = [&](const char* name, float x, const char* label) -> Object& {
+        return uiButton(scene, ui, name, at(Vector2(0.5f, 0.29f), Vector2(x, 0), rowButton), Look::secondaryButton(),
+                        label, 36, kTextPrimary);
+    };
     uiImage(scene, ui, "Logo", at(Vector2(0.5f, 0.7f), Vector2(0, 0), Vector2(900, 360)), Look::logo());
     uiText(scene, ui, "Tagline", at(Vector2(0.5f, 0.58f), Vector2(0, 0), Vector2(1000, 80)),
            "Swipe to the beat. Cut every cube.", kBodyFontSize, kTextSecondary);
 
-    Object& startButton = primaryButton(scene, ui, "StartButton", at(Vector2(0.5f, 0.36f), Vector2(0, 0), kButtonSize),
+    Object& startButton = primaryButton(scene, ui, "StartButton", at(Vector2(0.5f, 0.4f), Vector2(0, 0), kButtonSize),
                                         "START");
     Banner& banner = startButton.add<Banner>();
     ButtonController& toStages = startButton.add<ButtonController>();
@@ -114,15 +120,12 @@ void buildTitleScene(Scene& scene) {
     bindClick(buttonOf(startButton), banner, &Banner::OnStartButtonClicked);
     bindClick(buttonOf(startButton), toStages, &ButtonController::OnExitButtonClicked);
 
-    Object& tutorialButton = secondaryButton(scene, ui, "TutorialButton",
-                                             at(Vector2(0.5f, 0.27f), Vector2(0, 0), kSmallButtonSize), "HOW TO PLAY");
+    Object& tutorialButton = rowSecondary("TutorialButton", -320, "HOW TO PLAY");
     bindClick(buttonOf(tutorialButton), tutorialButton.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
 
-    Object& calibrateButton = secondaryButton(scene, ui, "CalibrateButton",
-                                              at(Vector2(0.5f, 0.2f), Vector2(0, 0), kSmallButtonSize), "CALIBRATE");
+    Object& calibrateButton = rowSecondary("CalibrateButton", 0, "CALIBRATE");
     buttonOf(calibrateButton).addHandler([] { Engine::current()->loadScene(kCalibrationScene); });
-    Object& settingsButton = secondaryButton(scene, ui, "SettingsButton",
-                                             at(Vector2(0.5f, 0.13f), Vector2(0, 0), kSmallButtonSize), "SETTINGS");
+    Object& settingsButton = rowSecondary("SettingsButton", 320, "SETTINGS");
     buttonOf(settingsButton).addHandler([] { Engine::current()->loadScene(kSettingsScene); });
 
     scene.createObject("FirstStart").add<FirstStart>();

@@ -78,44 +78,45 @@ void buildSettingsScene(Scene& scene) {
     SettingsScreen& screen = scene.createObject("SettingsScreen").add<SettingsScreen>();
 
     auto label = [&](const char* name, const char* text, float y) {
-        uiText(scene, ui, name, at(Vector2(0, 1), Vector2(290, y), Vector2(440, 80)), text, kRecordLabelFontSize + 4,
+        uiText(scene, ui, name, at(Vector2(0.5f, 1), Vector2(-250, y), Vector2(440, 80)), text, kRecordLabelFontSize + 4,
                kTextSecondary, TextAlignment::MiddleLeft);
     };
-    auto value = [&](const char* name, float x, float y) -> Ref<Text> {
-        return Ref<Text>(uiText(scene, ui, name, at(Vector2(0, 1), Vector2(x, y), Vector2(180, 80)), "", kRecordFontSize,
+    // Places are from the centre column, so the rows stay together on a wide screen.
+    auto value = [&](const char* name, float x, float y, float width = 180) -> Ref<Text> {
+        return Ref<Text>(uiText(scene, ui, name, at(Vector2(0.5f, 1), Vector2(x, y), Vector2(width, 80)), "", kRecordFontSize,
                                 kTextPrimary)
                              .get<Text>());
     };
     auto button = [&](const char* name, const char* text, float x, float y, float width) -> Button& {
-        return *uiButton(scene, ui, name, at(Vector2(0, 1), Vector2(x, y), Vector2(width, 110)), Look::secondaryButton(),
+        return *uiButton(scene, ui, name, at(Vector2(0.5f, 1), Vector2(x, y), Vector2(width, 110)), Look::secondaryButton(),
                          text, kSmallButtonFontSize, kTextPrimary)
                     .get<Button>();
     };
     const float rowMusic = -380, rowEffects = -540, rowOffset = -700, rowFull = -860, rowMotion = -1020;
     label("MusicLabel", "MUSIC", rowMusic);
-    button("MusicDown", "\u2212", 640, rowMusic, 130).addHandler([&screen] { screen.change(-kVolumeStep, 0); });
-    screen.music = value("MusicValue", 800, rowMusic);
-    button("MusicUp", "+", 960, rowMusic, 130).addHandler([&screen] { screen.change(kVolumeStep, 0); });
+    button("MusicDown", "\u2212", 100, rowMusic, 130).addHandler([&screen] { screen.change(-kVolumeStep, 0); });
+    screen.music = value("MusicValue", 260, rowMusic);
+    button("MusicUp", "+", 420, rowMusic, 130).addHandler([&screen] { screen.change(kVolumeStep, 0); });
 
     label("EffectsLabel", "EFFECTS", rowEffects);
-    button("EffectsDown", "\u2212", 640, rowEffects, 130).addHandler([&screen] { screen.change(0, -kVolumeStep); });
-    screen.effects = value("EffectsValue", 800, rowEffects);
-    button("EffectsUp", "+", 960, rowEffects, 130).addHandler([&screen] { screen.change(0, kVolumeStep); });
+    button("EffectsDown", "\u2212", 100, rowEffects, 130).addHandler([&screen] { screen.change(0, -kVolumeStep); });
+    screen.effects = value("EffectsValue", 260, rowEffects);
+    button("EffectsUp", "+", 420, rowEffects, 130).addHandler([&screen] { screen.change(0, kVolumeStep); });
 
     label("OffsetLabel", "OFFSET", rowOffset);
-    screen.offset = value("OffsetValue", 580, rowOffset);
-    button("CalibrateButton", "CALIBRATE", 860, rowOffset, 300).addHandler([] {
+    screen.offset = value("OffsetValue", 40, rowOffset, 260);
+    button("CalibrateButton", "CALIBRATE", 340, rowOffset, 300).addHandler([] {
         Engine::current()->loadScene(kCalibrationScene);
     });
 
     label("FullscreenLabel", "FULL SCREEN", rowFull);
-    button("FullscreenToggle", "", 800, rowFull, 300).addHandler([&screen] { screen.toggleFullscreen(); });
+    button("FullscreenToggle", "", 260, rowFull, 300).addHandler([&screen] { screen.toggleFullscreen(); });
     screen.fullscreen = Ref<Text>(uiText(scene, *scene.find("FullscreenToggle"), "FullscreenValue",
                                          stretch(Vector2(0, 0), Vector2(1, 1)), "", kSmallButtonFontSize, kTextPrimary)
                                       .get<Text>());
 
     label("ReduceMotionLabel", "REDUCE MOTION", rowMotion);
-    button("ReduceMotionToggle", "", 800, rowMotion, 300).addHandler([&screen] { screen.toggleReduceMotion(); });
+    button("ReduceMotionToggle", "", 260, rowMotion, 300).addHandler([&screen] { screen.toggleReduceMotion(); });
     screen.reduceMotion = Ref<Text>(uiText(scene, *scene.find("ReduceMotionToggle"), "ReduceMotionValue",
                                            stretch(Vector2(0, 0), Vector2(1, 1)), "", kSmallButtonFontSize, kTextPrimary)
                                         .get<Text>());
