@@ -16,7 +16,7 @@ float volumeOf(const PrefsStore& store, const char* key) {
 
 bool reduceMotionApplied = false;
 
-}  // namespace
+}   // namespace
 
 bool reduceMotion() { return reduceMotionApplied; }
 

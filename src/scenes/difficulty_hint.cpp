@@ -21,7 +21,7 @@ void tint(Object& button, Color32 colour) {
         if (Text* label = child->get<Text>()) label->setColor(colour);
 }
 
-}  // namespace
+}   // namespace
 
 void DifficultyHint::onStart() {
     const LevelSelect* l = level.get();

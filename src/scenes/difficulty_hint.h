@@ -9,9 +9,9 @@ class Text;
 
 class DifficultyHint : public Component {
 public:
-    Ref<LevelSelect> level;    // set in the scene
-    Ref<Object> normal, hard;  // the two buttons that may have no song
-    Ref<Object> play;          // the start button
+    Ref<LevelSelect> level;   // set in the scene
+    Ref<Object> normal, hard;   // the two buttons that may have no song
+    Ref<Object> play;   // the start button
     Ref<Text> hint;
 
 protected:

@@ -15,9 +15,9 @@ class PauseManager;
 class KeyBindings : public Component {
 public:
     bool frozenByPause() const override { return false; }   // keys work while the game is paused
-    Ref<Object> back;                 // Escape; set in the scene
-    std::vector<Ref<Object>> main;    // Return, Space: the first that can be pressed
-    Ref<Object> retry;                // R
+    Ref<Object> back;   // Escape; set in the scene
+    std::vector<Ref<Object>> main;   // Return, Space: the first that can be pressed
+    Ref<Object> retry;   // R
     // In a song: a lost focus presses `back` (the pause button) while the game is playing, neither
     // while paused (it would resume) nor during the countdown.
     Ref<PauseManager> pauseOnFocusLoss;

@@ -28,15 +28,15 @@
 #include "platform/ui/rect_layout.h"
 #include "scenes/advertisement_utility_prefab.h"
 #include "scenes/art/song_art.h"
-#include "scenes/calibration_scene.h"
 #include "scenes/art/ui_style.h"
+#include "scenes/calibration_scene.h"
 #include "scenes/difficulty_hint.h"
 #include "scenes/difficulty_marker.h"
 #include "scenes/fitted_canvas.h"
 #include "scenes/key_bindings.h"
 #include "scenes/look.h"
-#include "scenes/play_field.h"
 #include "scenes/next_gate.h"
+#include "scenes/play_field.h"
 #include "scenes/result_badge.h"
 #include "scenes/result_summary.h"
 #include "scenes/settings_scene.h"
@@ -112,8 +112,8 @@ void buildTitleScene(Scene& scene) {
     uiText(scene, ui, "Tagline", at(Vector2(0.5f, 0.58f), Vector2(0, 0), Vector2(1000, 80)),
            "Swipe to the beat. Cut every cube.", kBodyFontSize, kTextSecondary);
 
-    Object& startButton = primaryButton(scene, ui, "StartButton", at(Vector2(0.5f, 0.4f), Vector2(0, 0), kButtonSize),
-                                        "START");
+    Object& startButton =
+        primaryButton(scene, ui, "StartButton", at(Vector2(0.5f, 0.4f), Vector2(0, 0), kButtonSize), "START");
     Banner& banner = startButton.add<Banner>();
     ButtonController& toStages = startButton.add<ButtonController>();
     // The start event first, then the scene change of the same button.
@@ -143,8 +143,8 @@ void buildMusicSelectScene(Scene& scene) {
                             Look::backButton(), "", 0, kTextPrimary);
     buttonOf(back).addHandler([] { Engine::current()->loadScene("Title"); });
     // Says how to open a locked stage when its cover is pressed.
-    Object* lockHint = &uiText(scene, ui, "LockHint", at(Vector2(0.5f, 1), Vector2(0, -262), Vector2(1000, 90)), "",
-                               30, kGold);
+    Object* lockHint =
+        &uiText(scene, ui, "LockHint", at(Vector2(0.5f, 1), Vector2(0, -262), Vector2(1000, 90)), "", 30, kGold);
     lockHint->setActive(false);
 
     // Three by three covers, above the banner strip at the bottom.
@@ -176,7 +176,8 @@ void buildMusicSelectScene(Scene& scene) {
             // the press, so a covered stage cannot be entered; the press says how to open it.
             lock.add<Button>().addHandler([hint = lockHint->ref(), n] {
                 if (Object* h = hint.get()) {
-                    h->get<Text>()->setText("Stage " + std::to_string(n) + " opens when stage " + std::to_string(n - 1) +
+                    h->get<Text>()->setText("Stage " + std::to_string(n) + " opens when stage " +
+                                            std::to_string(n - 1) +
                                             " is cleared on Normal,\nor for this visit with a video (UNLOCK).");
                     h->setActive(true);
                 }
@@ -310,8 +311,8 @@ void buildResultScene(Scene& scene) {
                           kBodyFontSize, kTextSecondary);
     Object& outcome = uiText(scene, ui, "Outcome", at(Vector2(0.5f, 1), Vector2(0, -378), Vector2(1000, 130)), "",
                              kTitleFontSize + 16, kTextPrimary);
-    Object& panel = uiImage(scene, ui, "ResultPanel", at(Vector2(0.5f, 0.53f), Vector2(0, 0), Vector2(940, 860)),
-                            Look::panel());
+    Object& panel =
+        uiImage(scene, ui, "ResultPanel", at(Vector2(0.5f, 0.53f), Vector2(0, 0), Vector2(940, 860)), Look::panel());
     // Three columns: what the row is, this run, and the stored best of this stage and difficulty.
     const float labelX = 0.2f, runX = 0.52f, bestX = 0.8f;
     const Vector2 cell(280, 80);
@@ -319,7 +320,13 @@ void buildResultScene(Scene& scene) {
            kRecordLabelFontSize, kAccent);
     uiText(scene, panel, "BestHeading", at(Vector2(bestX, 0.91f), Vector2(0, 0), Vector2(280, 60)), "BEST",
            kRecordLabelFontSize, kGold);
-    struct Row { const char* label; const char* name; const char* run; const char* best; float y; };
+    struct Row {
+        const char* label;
+        const char* name;
+        const char* run;
+        const char* best;
+        float y;
+    };
     const Row rows[] = {{"SCORE", "Score", "ScoreText", "HighScoreText", 0.76f},
                         {"COMBO", "Combo", "ComboText", "MaxComboText", 0.6f},
                         {"MISS", "Miss", "MissText", nullptr, 0.44f},
@@ -391,9 +398,10 @@ void buildResultScene(Scene& scene) {
     // While the next stage is locked a lock lies over NEXT; it leads to the stage select, where a video opens it.
     Object& nextLock = uiRect(scene, ui, "NextLock", nextPlace);
     bindClick(nextLock.add<Button>(), nextLock.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
-    uiText(scene, nextLock, "NextLockLabel", at(Vector2(0.5f, 0), Vector2(0, 26), Vector2(300, 34)), "LOCKED", 28, kGold);
-    Object& hint = uiText(scene, ui, "NextHint", at(Vector2(0.5f, 0), Vector2(0, 548), Vector2(1000, 60)), "", 30,
-                          kTextSecondary);
+    uiText(scene, nextLock, "NextLockLabel", at(Vector2(0.5f, 0), Vector2(0, 26), Vector2(300, 34)), "LOCKED", 28,
+           kGold);
+    Object& hint =
+        uiText(scene, ui, "NextHint", at(Vector2(0.5f, 0), Vector2(0, 548), Vector2(1000, 60)), "", 30, kTextSecondary);
     NextGate& gate = screen.add<NextGate>();
     gate.next = next.ref();
     gate.lock = nextLock.ref();

@@ -31,7 +31,7 @@ void switchOff(Object& next) {
         if (Text* label = child->get<Text>()) label->setColor(kUnavailable);
 }
 
-}  // namespace
+}   // namespace
 
 void NextGate::onStart() {
     Object* button = next.get();
@@ -43,15 +43,17 @@ void NextGate::onStart() {
     if (!successor) {
         switchOff(*button);
         const auto place = stageOfScene(played);
-        say(hint, place && place->difficulty == Difficulty::Normal ? "The last stage on Normal."
-                  : place                                         ? "The last stage on Easy."
-                                                                  : "");
+        say(hint,
+            place && place->difficulty == Difficulty::Normal ? "The last stage on Normal."
+                : place                                      ? "The last stage on Easy."
+                                                             : "");
         return;
     }
     const auto to = stageOfScene(successor->scene);
     if (!to || !stageLocked(Engine::current()->prefs(), to->stage)) return;
     switchOff(*button);
     if (Object* l = lock.get()) l->setActive(true);
-    say(hint, "Stage " + std::to_string(to->stage) + " is locked: clear stage " + std::to_string(to->stage - 1) +
-                  " on Normal or watch a video.");
+    say(hint,
+        "Stage " + std::to_string(to->stage) + " is locked: clear stage " + std::to_string(to->stage - 1) +
+            " on Normal or watch a video.");
 }

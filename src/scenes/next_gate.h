@@ -13,7 +13,7 @@ class NextGate : public Component {
 public:
     Ref<Object> next;   // the NEXT button; set in the scene
     Ref<Object> lock;   // the lock overlay over it (a button to the stage select)
-    Ref<Text> hint;     // one line under the panel
+    Ref<Text> hint;   // one line under the panel
 
 protected:
     void onStart() override;

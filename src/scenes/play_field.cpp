@@ -16,10 +16,10 @@
 #include "platform/render/particle_burst.h"
 #include "platform/render/picture.h"
 #include "platform/render/renderer.h"
+#include "scenes/art/ui_style.h"
 #include "slicing/blade_parking.h"
 #include "slicing/cutter.h"
 #include "slicing/mesh_cut.h"
-#include "scenes/art/ui_style.h"
 #include "slicing/note_bodies.h"
 
 namespace PlayField {

@@ -26,7 +26,7 @@ const char* difficultyName(Difficulty d) {
     return "";
 }
 
-}  // namespace
+}   // namespace
 
 void ResultSummary::onStart() {
     const Result* r = result.get();
@@ -40,16 +40,17 @@ void ResultSummary::onStart() {
     }
     if (Text* t = song.get()) {
         // A scene that is no stage (a result screen opened on its own) names what was played, if anything.
-        t->setText(place ? std::string(songArtTitle(place->stage)) + "  \u00b7  " + difficultyName(d)
-                         : r->SceneName);
+        t->setText(place ? std::string(songArtTitle(place->stage)) + "  \u00b7  " + difficultyName(d) : r->SceneName);
     }
     if (Text* t = gauge.get()) {
         const float share = std::isfinite(r->gauge) ? r->gauge : 0.0f;
         t->setText(std::to_string(static_cast<int>(std::floor(share * 100.0f + 0.0001f))) + "%");
     }
     if (Image* image = runBadge.get()) {
-        if (r->clear >= 2) image->setPicture(Look::fullBadge(d));
-        else if (r->clear == 1) image->setPicture(Look::clearBadge(d));
+        if (r->clear >= 2)
+            image->setPicture(Look::fullBadge(d));
+        else if (r->clear == 1)
+            image->setPicture(Look::clearBadge(d));
         image->object().setActive(r->clear >= 1);
     }
     show(runBadgeNone, r->clear < 1);

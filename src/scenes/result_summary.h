@@ -10,14 +10,14 @@ class Image;
 
 class ResultSummary : public Component {
 public:
-    Ref<Result> result;          // set in the scene
-    Ref<Text> outcome;           // "CLEAR" / "FULL GAUGE" / "FAILED"
-    Ref<Text> song;              // "Shutter · NORMAL"
-    Ref<Text> gauge;             // "85%"
-    Ref<Image> runBadge;         // the badge this run earned (hidden for none)
-    Ref<Object> runBadgeNone;    // shown instead when the run earned none
+    Ref<Result> result;   // set in the scene
+    Ref<Text> outcome;   // "CLEAR" / "FULL GAUGE" / "FAILED"
+    Ref<Text> song;   // "Shutter · NORMAL"
+    Ref<Text> gauge;   // "85%"
+    Ref<Image> runBadge;   // the badge this run earned (hidden for none)
+    Ref<Object> runBadgeNone;   // shown instead when the run earned none
     Ref<Object> bestBadgeNone;   // shown where the stored badge is none
-    Ref<Object> newHighScore;    // the NEW RECORD marks
+    Ref<Object> newHighScore;   // the NEW RECORD marks
     Ref<Object> newMaxCombo;
     Ref<Object> newBadge;
 

@@ -29,7 +29,7 @@ std::string percent(float v) { return std::to_string(static_cast<int>(std::lroun
 // Steps land on whole tenths, so ten presses down from 100 % reach 0 % exactly.
 float stepped(float v, float step) { return std::clamp(std::round((v + step) * 10.0f) / 10.0f, 0.0f, 1.0f); }
 
-}  // namespace
+}   // namespace
 
 void SettingsScreen::onStart() {
     settings_ = readSettings(engine().prefs());
@@ -62,7 +62,8 @@ void SettingsScreen::show() {
     setText(music, percent(settings_.musicVolume));
     setText(effects, percent(settings_.effectsVolume));
     char ms[32];
-    std::snprintf(ms, sizeof ms, "%+d ms", static_cast<int>(std::lround(playerOffsetSeconds(engine().prefs()) * 1000.0f)));
+    std::snprintf(ms, sizeof ms, "%+d ms",
+                  static_cast<int>(std::lround(playerOffsetSeconds(engine().prefs()) * 1000.0f)));
     setText(offset, ms);
     setText(fullscreen, settings_.fullscreen ? "ON" : "OFF");
     setText(reduceMotion, settings_.reduceMotion ? "ON" : "OFF");
@@ -78,18 +79,18 @@ void buildSettingsScene(Scene& scene) {
     SettingsScreen& screen = scene.createObject("SettingsScreen").add<SettingsScreen>();
 
     auto label = [&](const char* name, const char* text, float y) {
-        uiText(scene, ui, name, at(Vector2(0.5f, 1), Vector2(-250, y), Vector2(440, 80)), text, kRecordLabelFontSize + 4,
-               kTextSecondary, TextAlignment::MiddleLeft);
+        uiText(scene, ui, name, at(Vector2(0.5f, 1), Vector2(-250, y), Vector2(440, 80)), text,
+               kRecordLabelFontSize + 4, kTextSecondary, TextAlignment::MiddleLeft);
     };
     // Places are from the centre column, so the rows stay together on a wide screen.
     auto value = [&](const char* name, float x, float y, float width = 180) -> Ref<Text> {
-        return Ref<Text>(uiText(scene, ui, name, at(Vector2(0.5f, 1), Vector2(x, y), Vector2(width, 80)), "", kRecordFontSize,
-                                kTextPrimary)
+        return Ref<Text>(uiText(scene, ui, name, at(Vector2(0.5f, 1), Vector2(x, y), Vector2(width, 80)), "",
+                                kRecordFontSize, kTextPrimary)
                              .get<Text>());
     };
     auto button = [&](const char* name, const char* text, float x, float y, float width) -> Button& {
-        return *uiButton(scene, ui, name, at(Vector2(0.5f, 1), Vector2(x, y), Vector2(width, 110)), Look::secondaryButton(),
-                         text, kSmallButtonFontSize, kTextPrimary)
+        return *uiButton(scene, ui, name, at(Vector2(0.5f, 1), Vector2(x, y), Vector2(width, 110)),
+                         Look::secondaryButton(), text, kSmallButtonFontSize, kTextPrimary)
                     .get<Button>();
     };
     const float rowMusic = -380, rowEffects = -540, rowOffset = -700, rowFull = -860, rowMotion = -1020;
@@ -117,9 +118,10 @@ void buildSettingsScene(Scene& scene) {
 
     label("ReduceMotionLabel", "REDUCE MOTION", rowMotion);
     button("ReduceMotionToggle", "", 260, rowMotion, 300).addHandler([&screen] { screen.toggleReduceMotion(); });
-    screen.reduceMotion = Ref<Text>(uiText(scene, *scene.find("ReduceMotionToggle"), "ReduceMotionValue",
-                                           stretch(Vector2(0, 0), Vector2(1, 1)), "", kSmallButtonFontSize, kTextPrimary)
-                                        .get<Text>());
+    screen.reduceMotion =
+        Ref<Text>(uiText(scene, *scene.find("ReduceMotionToggle"), "ReduceMotionValue",
+                         stretch(Vector2(0, 0), Vector2(1, 1)), "", kSmallButtonFontSize, kTextPrimary)
+                      .get<Text>());
     uiText(scene, ui, "ReduceMotionNote", at(Vector2(0.5f, 1), Vector2(0, rowMotion - 100), Vector2(1000, 50)),
            "Still cubes on the title, fewer sparks from a cut.", 30, kTextSecondary);
 

@@ -25,7 +25,7 @@ protected:
     void onStart() override;   // reads the store (the texts are linked by then)
 
 private:
-    void commit();    // store, apply, show
+    void commit();   // store, apply, show
     void show();
 
     Settings settings_;

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
-#include "platform/core/scene.h"
-#include "platform/ui/image.h"
-#include "platform/ui/slider.h"
 #include "menus/button_binding.h"
 #include "menus/button_controller.h"
 #include "menus/count_down.h"
 #include "menus/pause_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
 #include "scenes/art/ui_style.h"
 #include "scenes/judge_banner.h"
 #include "scenes/key_bindings.h"

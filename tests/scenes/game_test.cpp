@@ -129,7 +129,8 @@ KeyRun runKeys(const std::string& name, const std::string& scriptText, const std
     const fs::path script = dir / "keys.txt";
     std::ofstream(script) << scriptText;
     Capture cap;
-    std::vector<std::string> all = {"--headless", "--script", script.string(), "--data-dir", dir.string(), "--ads", "never"};
+    std::vector<std::string> all = {"--headless", "--script", script.string(), "--data-dir",
+                                    dir.string(), "--ads",    "never"};
     all.insert(all.end(), args.begin(), args.end());
     EXPECT_EQ(run(all), 0) << name;
     KeyRun out;
@@ -142,7 +143,7 @@ KeyRun runKeys(const std::string& name, const std::string& scriptText, const std
 
 using Names = std::vector<std::string>;
 
-}  // namespace
+}   // namespace
 
 TEST(GameKeys, ReturnPressesTheMainButtonAndEscapeBacksOutOfEachMenu) {
     // Title -> stages -> (back) title -> stages -> stage 1 -> Easy -> PLAY by Return -> the song.
@@ -154,7 +155,8 @@ TEST(GameKeys, ReturnPressesTheMainButtonAndEscapeBacksOutOfEachMenu) {
     EXPECT_EQ(menus.scenes, Names({"Title", "MusicSelect", "Title", "MusicSelect", "LevelSelect", "NewAge1"}));
     EXPECT_EQ(menus.keys, Names({"Return", "Escape", "Space", "Return", "Return"}));
 
-    const KeyRun back = runKeys("back", "0.5 key Escape\n1.0 key Escape\n", {"--scene", "LevelSelect", "--seconds", "1.5"});
+    const KeyRun back =
+        runKeys("back", "0.5 key Escape\n1.0 key Escape\n", {"--scene", "LevelSelect", "--seconds", "1.5"});
     EXPECT_EQ(back.scenes, Names({"LevelSelect", "MusicSelect", "Title"}));
 
     // HARD hides PLAY: Return then starts nothing.
@@ -170,7 +172,7 @@ TEST(GameKeys, EscapePausesAndResumesButNotDuringTheCountdownAndRRestartsFromThe
                                 "3.5 key Escape\n"   // ignored: counting down
                                 "4.5 key Return\n"   // ignored too
                                 "8.0 key Escape\n"   // pause again
-                                "9.0 key R\n",       // restart
+                                "9.0 key R\n",   // restart
                                 {"--scene", "Shutter2", "--seconds", "10"});
     EXPECT_EQ(song.scenes, Names({"Shutter2", "Shutter2"}));
     EXPECT_EQ(song.countdown, Names({"3", "2", "1"})) << "one countdown only";
@@ -191,19 +193,21 @@ TEST(GameKeys, OnTheResultScreenRRetriesReturnGoesOnAndEscapeLeaves) {
     // Failed with stage 4 locked, so NEXT cannot be pressed: Return retries.
     const KeyRun retry = runKeys("result_r", at(1) + " key R\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
     EXPECT_EQ(retry.scenes, Names({"Shutter2", "Result", "Shutter2"}));
-    const KeyRun again = runKeys("result_return", at(1) + " key Return\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
+    const KeyRun again =
+        runKeys("result_return", at(1) + " key Return\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
     EXPECT_EQ(again.scenes, Names({"Shutter2", "Result", "Shutter2"}));
-    const KeyRun leave = runKeys("result_escape", at(1) + " key Escape\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
+    const KeyRun leave =
+        runKeys("result_escape", at(1) + " key Escape\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
     EXPECT_EQ(leave.scenes, Names({"Shutter2", "Result", "MusicSelect"}));
 }
 
 TEST(GameKeys, ASongPausesWhenTheWindowLosesItsFocusButNotDuringTheCountdownOrWhenPaused) {
     const KeyRun song = runKeys("focus",
-                                "2.0 focus lost\n"     // pauses
+                                "2.0 focus lost\n"   // pauses
                                 "2.5 focus gained\n"   // stays paused: the player resumes
-                                "3.0 focus lost\n"     // already paused: no change
-                                "4.0 key Escape\n"     // resume: the countdown
-                                "5.0 focus lost\n",    // during the countdown: ignored
+                                "3.0 focus lost\n"   // already paused: no change
+                                "4.0 key Escape\n"   // resume: the countdown
+                                "5.0 focus lost\n",   // during the countdown: ignored
                                 {"--scene", "Shutter2", "--seconds", "8"});
     EXPECT_EQ(song.timescale, Names({"0", "1"}));
     EXPECT_EQ(song.countdown, Names({"3", "2", "1"}));

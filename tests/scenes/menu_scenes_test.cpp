@@ -1,5 +1,7 @@
 // The game's result screen as built: what it says about the run (outcome, song, this run beside the
 // bests, NEW RECORD marks) and whether its NEXT can be pressed.
+#include "scenes/menu_scenes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "judgement/miss_judge.h"
 #include "judgement/score_counter.h"
 #include "menus/menu_rig.h"
-#include "scenes/menu_scenes.h"
 
 using namespace menus_test;
 
@@ -52,7 +53,7 @@ struct ResultRig : MenuRig {
     }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(ResultScreen, SaysTheOutcomeTheSongAndThisRunBesideTheBests) {
     struct Case {
@@ -63,13 +64,43 @@ TEST(ResultScreen, SaysTheOutcomeTheSongAndThisRunBesideTheBests) {
     };
     const Case cases[] = {
         // A first full-gauge run raises every record.
-        {{"Shutter2", 33000, 220, 0, 2, 1.0f}, 0, 0, 0, "FULL GAUGE", "Shutter  \u00b7  NORMAL", "100%", true, true, true,
-         true, true},
+        {{"Shutter2", 33000, 220, 0, 2, 1.0f},
+         0,
+         0,
+         0,
+         "FULL GAUGE",
+         "Shutter  \u00b7  NORMAL",
+         "100%",
+         true,
+         true,
+         true,
+         true,
+         true},
         // 85 %: cleared, but the full badge of an earlier run stays the best; only the combo rose.
-        {{"NewAge1", 1500, 40, 3, 1, 0.857f}, 3000, 15, 2, "CLEAR", "New Age  \u00b7  EASY", "85%", false, true, false,
-         true, true},
+        {{"NewAge1", 1500, 40, 3, 1, 0.857f},
+         3000,
+         15,
+         2,
+         "CLEAR",
+         "New Age  \u00b7  EASY",
+         "85%",
+         false,
+         true,
+         false,
+         true,
+         true},
         // A failed run earns no badge and raises nothing; equal to the record is no new record.
-        {{"ReLoad1", 0, 0, 50, 0, 0.0f}, 0, 0, 0, "FAILED", "ReLoad  \u00b7  EASY", "0%", false, false, false, false,
+        {{"ReLoad1", 0, 0, 50, 0, 0.0f},
+         0,
+         0,
+         0,
+         "FAILED",
+         "ReLoad  \u00b7  EASY",
+         "0%",
+         false,
+         false,
+         false,
+         false,
          false},
     };
     for (const Case& c : cases) {
@@ -112,7 +143,10 @@ TEST(ResultScreen, NextIsLockedWhileTheNextStageIsAndUnavailableAfterTheLastStag
         {{"Shutter2", 150, 1, 0, 1, 0.8f}, 0, true, false, ""},
         // The lock follows the Normal badge: an Easy run after a Normal clear goes on.
         {{"Shutter1", 0, 0, 1, 0, 0.0f}, 1, true, false, ""},
-        {{"LoveThisBeat1", 0, 0, 1, 0, 0.0f}, 0, false, true,
+        {{"LoveThisBeat1", 0, 0, 1, 0, 0.0f},
+         0,
+         false,
+         true,
          "Stage 5 is locked: clear stage 4 on Normal or watch a video."},
         {{"RiseToTheChallenge1", 0, 0, 1, 0, 0.0f}, 1, true, false, ""},
         {{"NewAge1", 0, 0, 1, 0, 0.0f}, 0, true, false, ""},
@@ -124,7 +158,8 @@ TEST(ResultScreen, NextIsLockedWhileTheNextStageIsAndUnavailableAfterTheLastStag
         const auto place = stageOfScene(c.run.scene);
         ASSERT_TRUE(place) << c.run.scene;
         if (auto next = successorOf(c.run.scene))
-            rig.prefs().setInt(recordKey(stageOfScene(next->scene)->stage - 1, Difficulty::Normal, RecordCode::ClearBadge),
+            rig.prefs().setInt(recordKey(stageOfScene(next->scene)->stage - 1, Difficulty::Normal,
+                                         RecordCode::ClearBadge),
                                c.stageBeforeNormalBadge);
         rig.open();
         SCOPED_TRACE(c.run.scene);
@@ -148,7 +183,7 @@ void press(MenuRig& rig, const std::string& name) {
     rig.frames(1);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(DifficultySelect, ADifficultyWithoutASongSaysSoAndItsPlayTakesNoPress) {
     struct Case {
@@ -182,9 +217,10 @@ TEST(DifficultySelect, ADifficultyWithoutASongSaysSoAndItsPlayTakesNoPress) {
         if (pressable) {
             play->get<Button>()->click();
             rig.frames(1);
-            EXPECT_EQ(rig.sceneName(), std::string(*sceneOf(c.stage, std::string_view(c.pressed) == "EasyButton"
-                                                                             ? Difficulty::Easy
-                                                                             : Difficulty::Normal)));
+            EXPECT_EQ(rig.sceneName(),
+                      std::string(*sceneOf(c.stage,
+                                           std::string_view(c.pressed) == "EasyButton" ? Difficulty::Easy
+                                                                                       : Difficulty::Normal)));
         }
     }
 }

@@ -1,5 +1,7 @@
 // The settings screen: each control changes, stores and applies its setting at once, and a new run of
 // the game reads and applies them again from its first frame.
+#include "scenes/settings_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "platform/app/options.h"
 #include "platform/audio/mixer.h"
 #include "scenes/game.h"
-#include "scenes/settings_scene.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ void press(MenuRig& rig, const std::string& name, int times = 1) {
 
 std::string text(MenuRig& rig, const std::string& name) { return rig.any(name)->get<Text>()->text(); }
 
-}  // namespace
+}   // namespace
 
 TEST(SettingsScreen, EachControlIsStoredUnderItsKeyAndAppliedAtOnce) {
     MenuRig rig;

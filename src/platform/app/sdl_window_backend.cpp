@@ -11,8 +11,8 @@
 #include <optional>
 #include <thread>
 
-#include "platform/app/window_backends.h"
 #include "platform/app/sdl_gl_window.h"
+#include "platform/app/window_backends.h"
 #include "platform/audio/sdl_audio_output.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"

@@ -113,13 +113,13 @@ ScriptParse InputScript::parse(std::string_view text, const std::string& source)
             action.key = *key;
         } else if (verb == "focus") {
             const std::string_view what = trim(rest);
-            if (what != "lost" && what != "gained")
-                return fail("focus takes lost or gained, as in \"3.0 focus lost\"");
+            if (what != "lost" && what != "gained") return fail("focus takes lost or gained, as in \"3.0 focus lost\"");
             action.kind = ScriptAction::Focus;
             action.gained = what == "gained";
         } else {
-            return fail(inQuotes(verb) +
-                        " is not an action; use click NAME, press X Y, move X Y, release X Y, key NAME or focus lost|gained");
+            return fail(
+                inQuotes(verb) +
+                " is not an action; use click NAME, press X Y, move X Y, release X Y, key NAME or focus lost|gained");
         }
         script.actions_.push_back(std::move(action));
     }

@@ -29,7 +29,7 @@ struct ScriptAction {
     Vector2 at{0, 0};     // press, move, release
     std::string name;     // click
     Key key = Key::Escape;   // key
-    bool gained = false;     // focus
+    bool gained = false;   // focus
     int line = 0;         // in the script file, for messages
 };
 

@@ -10,9 +10,9 @@
 namespace {
 
 constexpr std::array<std::string_view, 9> kNames = {"Escape", "Return", "Space", "R",   "F11",
-                                                     "Left",   "Right",  "Up",    "Down"};
+                                                    "Left",   "Right",  "Up",    "Down"};
 
-}  // namespace
+}   // namespace
 
 std::string_view keyName(Key key) { return kNames[static_cast<std::size_t>(key)]; }
 

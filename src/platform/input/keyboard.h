@@ -10,8 +10,8 @@
 
 enum class Key { Escape, Return, Space, R, F11, Left, Right, Up, Down };
 
-std::string_view keyName(Key key);                        // "Escape", "Return", …
-std::optional<Key> keyFromName(std::string_view name);    // exact names only
+std::string_view keyName(Key key);   // "Escape", "Return", …
+std::optional<Key> keyFromName(std::string_view name);   // exact names only
 inline constexpr std::string_view kKeyNames = "Escape, Return, Space, R, F11, Left, Right, Up or Down";
 
 class Keyboard {
@@ -22,10 +22,10 @@ public:
     void queuePress(Key key) { queue_.push_back(key); }   // platform and script (main thread)
     void queueFocus(bool gained) { focusQueue_.push_back(gained); }
 
-    void beginFrame();                                     // the input step: applies the queue
-    bool pressed(Key key) const;                           // went down this frame
+    void beginFrame();   // the input step: applies the queue
+    bool pressed(Key key) const;   // went down this frame
     const std::vector<Key>& presses() const { return pressed_; }   // in the order they came
-    bool focusLost() const { return focusLost_; }          // this frame
+    bool focusLost() const { return focusLost_; }   // this frame
     bool focusGained() const { return focusGained_; }
 
 private:

@@ -276,8 +276,10 @@ TEST(AudioSource, AGroupsVolumeScalesItsSourcesAndOnlyThose) {
     TestEngine t(64);
     Ref<AudioSource> music, effect;
     t.scene("S", [&](Scene& s) {
-        music = Ref<AudioSource>(&s.createObject("Music").add<AudioSource>(AudioClip::fromSamples({0.5f, 0.5f}, 1, 48000)));
-        effect = Ref<AudioSource>(&s.createObject("Effect").add<AudioSource>(AudioClip::fromSamples({0.25f}, 1, 48000)));
+        music =
+            Ref<AudioSource>(&s.createObject("Music").add<AudioSource>(AudioClip::fromSamples({0.5f, 0.5f}, 1, 48000)));
+        effect =
+            Ref<AudioSource>(&s.createObject("Effect").add<AudioSource>(AudioClip::fromSamples({0.25f}, 1, 48000)));
         Probe& p = s.createObject("Director").add<Probe>();
         p.start = [&](Probe&) {
             music->setGroup(AudioGroup::Music);
