@@ -2,7 +2,9 @@
 // pause button in a song: it pauses, and while paused resumes; hidden during the resume countdown, so
 // a second countdown cannot start); Return and Space the first usable main button; R the retry button.
 // A button is pressed only as a click could press it: shown, switched on, and the topmost button at
-// its centre (so no key presses through an advert or a lock).
+// its centre (so no key presses through an advert or a lock). The arrow keys move a visible focus (a
+// frame "FocusFrame" around the button) to the nearest usable button that way; while a button has the
+// focus, Return and Space press it instead of the main button.
 #pragma once
 #include <initializer_list>
 #include <vector>
@@ -24,12 +26,19 @@ public:
 
     // Presses the button of `object` if a click could; true when it did.
     bool press(Object* object);
+    Object* focused() const { return focused_.get(); }   // nullptr: no focus (or it went)
 
 protected:
     void onFrame() override;
 
 private:
+    bool usable(Object* object);
+    void moveFocus(Vector2 direction);
+    void showFrame();
+
     UiHitTest hitTest_;
+    Ref<Object> focused_;
+    Ref<Object> frame_;
 };
 
 class Scene;

@@ -212,3 +212,15 @@ TEST(GameKeys, ASongPausesWhenTheWindowLosesItsFocusButNotDuringTheCountdownOrWh
     EXPECT_EQ(song.timescale, Names({"0", "1"}));
     EXPECT_EQ(song.countdown, Names({"3", "2", "1"}));
 }
+
+TEST(GameKeys, ArrowsMoveAVisibleFocusAndReturnPressesTheFocusedButton) {
+    // The first arrow takes START; down to CALIBRATE, left to HOW TO PLAY, Return: the tutorial.
+    const KeyRun title = runKeys("arrows", "0.5 key Down\n0.6 key Down\n0.7 key Left\n0.8 key Return\n",
+                                 {"--seconds", "1.2"});
+    EXPECT_EQ(title.scenes, Names({"Title", "Tutorial"}));
+    EXPECT_EQ(title.keys, Names({"Down", "Down", "Left", "Return"}));
+    // Right past the last button keeps the focus where it is: Return presses SETTINGS.
+    const KeyRun edge = runKeys("arrows_edge", "0.5 key Down\n0.6 key Down\n0.7 key Right\n0.8 key Right\n0.9 key Return\n",
+                                {"--seconds", "1.2"});
+    EXPECT_EQ(edge.scenes, Names({"Title", "Settings"}));
+}
