@@ -43,7 +43,7 @@ void buildCalibrationScene(Scene& scene) {
     Object& ui = canvas.safeArea;
     uiText(scene, ui, "CalibrationTitle", at(Vector2(0.5f, 1), Vector2(0, -200), Vector2(1000, 120)), "CALIBRATION",
            kTitleFontSize, kTextPrimary);
-    uiText(scene, ui, "CalibrationHint", at(Vector2(0.5f, 1), Vector2(0, -330), Vector2(1000, 160)),
+    uiText(scene, ui, "CalibrationHint", at(Vector2(0.5f, 1), Vector2(0, -340), Vector2(1000, 160)),
            "Lift your finger on each click, 16 times.\nThe songs then follow your timing.", kBodyFontSize,
            kTextSecondary);
     Object& pulse =

@@ -265,7 +265,7 @@ void buildTutorialScene(Scene& scene) {
     Object& ui = canvas.safeArea;
     Object& score = scene.createObject("ScoreCounter");
     ScoreCounter& counter = score.add<ScoreCounter>();
-    uiText(scene, ui, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -70), Vector2(540, 50)), "SCORE", 34, kTextSecondary,
+    uiText(scene, ui, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -70), Vector2(540, 40)), "SCORE", 34, kTextSecondary,
            TextAlignment::MiddleLeft);
     Object& scoreText = uiText(scene, ui, "ScoreText", at(Vector2(0, 1), Vector2(300, -135), Vector2(540, 90)), "0", 72,
                                kTextPrimary, TextAlignment::MiddleLeft);
@@ -315,10 +315,10 @@ void buildResultScene(Scene& scene) {
         uiImage(scene, ui, "ResultPanel", at(Vector2(0.5f, 0.53f), Vector2(0, 0), Vector2(940, 860)), Look::panel());
     // Three columns: what the row is, this run, and the stored best of this stage and difficulty.
     const float labelX = 0.2f, runX = 0.52f, bestX = 0.8f;
-    const Vector2 cell(280, 80);
-    uiText(scene, panel, "RunHeading", at(Vector2(runX, 0.91f), Vector2(0, 0), Vector2(280, 60)), "THIS RUN",
+    const Vector2 cell(250, 80);
+    uiText(scene, panel, "RunHeading", at(Vector2(runX, 0.91f), Vector2(0, 0), Vector2(250, 60)), "THIS RUN",
            kRecordLabelFontSize, kAccent);
-    uiText(scene, panel, "BestHeading", at(Vector2(bestX, 0.91f), Vector2(0, 0), Vector2(280, 60)), "BEST",
+    uiText(scene, panel, "BestHeading", at(Vector2(bestX, 0.91f), Vector2(0, 0), Vector2(250, 60)), "BEST",
            kRecordLabelFontSize, kGold);
     struct Row {
         const char* label;
@@ -348,7 +348,7 @@ void buildResultScene(Scene& scene) {
     }
     // A gold mark under each best the run raised.
     auto newRecord = [&](const char* name, float y) -> Object& {
-        Object& mark = uiText(scene, panel, name, at(Vector2(bestX, y), Vector2(0, -52), Vector2(280, 34)),
+        Object& mark = uiText(scene, panel, name, at(Vector2(bestX, y), Vector2(0, -52), Vector2(250, 34)),
                               "NEW RECORD", 26, kGold);
         mark.setActive(false);
         return mark;

@@ -79,7 +79,7 @@ void buildSettingsScene(Scene& scene) {
     SettingsScreen& screen = scene.createObject("SettingsScreen").add<SettingsScreen>();
 
     auto label = [&](const char* name, const char* text, float y) {
-        uiText(scene, ui, name, at(Vector2(0.5f, 1), Vector2(-250, y), Vector2(440, 80)), text,
+        uiText(scene, ui, name, at(Vector2(0.5f, 1), Vector2(-250, y), Vector2(380, 80)), text,
                kRecordLabelFontSize + 4, kTextSecondary, TextAlignment::MiddleLeft);
     };
     // Places are from the centre column, so the rows stay together on a wide screen.
@@ -105,7 +105,7 @@ void buildSettingsScene(Scene& scene) {
     button("EffectsUp", "+", 420, rowEffects, 130).addHandler([&screen] { screen.change(0, kVolumeStep); });
 
     label("OffsetLabel", "OFFSET", rowOffset);
-    screen.offset = value("OffsetValue", 40, rowOffset, 260);
+    screen.offset = value("OffsetValue", 65, rowOffset, 230);
     button("CalibrateButton", "CALIBRATE", 340, rowOffset, 300).addHandler([] {
         Engine::current()->loadScene(kCalibrationScene);
     });

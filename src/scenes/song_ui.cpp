@@ -22,7 +22,7 @@ SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song) {
     Object& header = uiRect(scene, safeArea, "Header", at(Vector2(0.5f, 1), Vector2(0, -150), Vector2(1080, 300)));
     uiText(scene, header, "SongTitle", at(Vector2(0, 1), Vector2(300, -60), Vector2(540, 60)), std::string(song.title),
            38, kTextSecondary, TextAlignment::MiddleLeft);
-    uiText(scene, header, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -115), Vector2(540, 50)), "SCORE", 34,
+    uiText(scene, header, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -115), Vector2(540, 40)), "SCORE", 34,
            kTextSecondary, TextAlignment::MiddleLeft);
     Object& score = uiText(scene, header, "ScoreText", at(Vector2(0, 1), Vector2(300, -180), Vector2(540, 90)), "0", 80,
                            kTextPrimary, TextAlignment::MiddleLeft);

@@ -6,7 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "menus/button_controller.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/transform.h"
+#include "platform/store/prefs_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_layout.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text.h"
 #include "scenes/game.h"
 #include "songs/song_table.h"
 #include "support/headless.h"
@@ -223,4 +231,79 @@ TEST(GameKeys, ArrowsMoveAVisibleFocusAndReturnPressesTheFocusedButton) {
     const KeyRun edge = runKeys("arrows_edge", "0.5 key Down\n0.6 key Down\n0.7 key Right\n0.8 key Right\n0.9 key Return\n",
                                 {"--seconds", "1.2"});
     EXPECT_EQ(edge.scenes, Names({"Title", "Settings"}));
+}
+
+namespace {
+
+bool under(const Object* o, const Object* ancestor) {
+    for (const Object* p = o; p; p = p->transform().parent())
+        if (p == ancestor) return true;
+    return false;
+}
+
+const Object* ownerNamed(const Object* o, const std::string& prefix) {
+    for (const Object* p = o; p; p = p->transform().parent())
+        if (p->name().rfind(prefix, 0) == 0) return p;
+    return nullptr;
+}
+
+const Object* buttonOwner(const Object* o) {
+    for (const Object* p = o; p; p = p->transform().parent())
+        if (p->get<Button>()) return p;
+    return nullptr;
+}
+
+// Covering by design: a stage's lock overlay (with its reward button) over that stage's cover.
+bool lockOverItsStage(const Object* a, const Object* b) {
+    for (int n = 1; n <= 9; ++n) {
+        const std::string lock = "S" + std::to_string(n) + "Lock", stage = "Stage" + std::to_string(n);
+        if ((ownerNamed(a, lock) && ownerNamed(b, stage)) || (ownerNamed(b, lock) && ownerNamed(a, stage))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(GameLayout, EveryScreenAtEveryShapeKeepsItsButtonsAndTextsApartAndInsideTheSafeArea) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{1080, 1920}, {1440, 3200}, {1080, 1350}, {1920, 1080}, {2560, 1440}};
+    const char* scenes[] = {"Title",   "MusicSelect", "LevelSelect", "Result",  "Settings",
+                            "Tutorial", "Calibration", "NewAge1",     "Concord2"};
+    for (const Size& sz : sizes)
+        for (const char* name : scenes) {
+            TestEngine te(60, sz.w, sz.h);
+            te.engine.setPrefs(PrefsStore::openInMemory());
+            cleaveGame().registerScenes(te.engine);
+            ButtonController::ButtonName = "Stage1";
+            te.start(name);
+            te.frames(2);
+            const std::string where = std::to_string(sz.w) + "x" + std::to_string(sz.h) + " " + name + ": ";
+            std::vector<std::pair<const Object*, ScreenRect>> items;
+            for (const auto& o : te.engine.scene().objects()) {
+                if (!o->active() || o->removalPending() || !Canvas::of(*o)) continue;
+                const Text* t = o->get<Text>();
+                if (!(t && !t->text().empty()) && !o->get<Button>()) continue;
+                if (auto r = RectLayout::rectOf(*o)) items.push_back({o.get(), *r});
+            }
+            ASSERT_GT(items.size(), 1u) << where;
+            const ScreenRect safe = Screen::safeArea();
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const auto& [a, ra] = items[i];
+                EXPECT_TRUE(ra.x >= safe.x - 0.5f && ra.y >= safe.y - 0.5f &&
+                            ra.x + ra.width <= safe.x + safe.width + 0.5f &&
+                            ra.y + ra.height <= safe.y + safe.height + 0.5f)
+                    << where << a->name() << " leaves the safe area";
+                for (std::size_t j = i + 1; j < items.size(); ++j) {
+                    const auto& [b, rb] = items[j];
+                    // A label inside its own button, or two parts of one button, cover by design.
+                    if (under(a, b) || under(b, a) || (buttonOwner(a) && buttonOwner(a) == buttonOwner(b))) continue;
+                    if (lockOverItsStage(a, b)) continue;
+                    const bool overlap = ra.x < rb.x + rb.width && rb.x < ra.x + ra.width &&
+                                         ra.y < rb.y + rb.height && rb.y < ra.y + ra.height;
+                    EXPECT_FALSE(overlap) << where << a->name() << " overlaps " << b->name();
+                }
+            }
+        }
 }
