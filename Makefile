@@ -36,8 +36,10 @@ asan: deps
 bench: build
 	bash scripts/bench
 
+# A throwaway data folder: the demo never touches the player's records.
 demo: build
-	./build/cleave --headless --seconds 10 --trace
+	@data=$$(mktemp -d) && ./build/cleave --headless --seconds 10 --trace --data-dir "$$data"; \
+	status=$$?; rm -rf "$$data"; exit $$status
 
 # The browser build (build-web/) and its test in headless Chromium; the libraries it builds for
 # WebAssembly are cached in ~/.cache/cleave-web (README: "Play in the browser").

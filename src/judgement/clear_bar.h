@@ -13,6 +13,8 @@ public:
     static inline float hp = 0;
     static inline Ref<Object> jud;   // the judgement display of the current song scene
     static inline int clear = 0;
+    // The run's gauge as a share of the full gauge, 0 … 1 (the result screen shows it).
+    static inline float share = 0;
 
     Ref<Slider> slider;   // its maximum is the number of hits that fills the gauge; set in the scene
     Ref<Image> fill;

@@ -47,6 +47,7 @@ void Result::onCreate() {
     combo = ScoreCounter::finalcombo;
     miss = MissJudge::miss;
     clear = ClearBar::clear;
+    gauge = ClearBar::share;
 
     highscore = 0;
     maxcombo = 0;
@@ -59,9 +60,12 @@ void Result::onCreate() {
     // A song folder has no stage row for the badge loader to read: its badge is its own "CB" key.
     getbadge = folderRecordKeysOfScene(SceneName) ? stored.clearBadge : BadgeLoader::GetBadge();
 
-    if (score > highscore) highscore = score;
-    if (combo > maxcombo) maxcombo = combo;
-    if (clear > getbadge) getbadge = clear;
+    newHighScore = score > highscore;
+    newMaxCombo = combo > maxcombo;
+    newBadge = clear > getbadge;
+    if (newHighScore) highscore = score;
+    if (newMaxCombo) maxcombo = combo;
+    if (newBadge) getbadge = clear;
 
     setText(ScoreText, formatScore(score));
     setText(HighScoreText, formatScore(highscore));

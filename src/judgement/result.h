@@ -24,6 +24,11 @@ public:
     int miss = 0;
     int clear = 0;
     int getbadge = 0;
+    // What this run adds beside the records: its gauge share (0 … 1) and which records it raised.
+    float gauge = 0;
+    bool newHighScore = false;
+    bool newMaxCombo = false;
+    bool newBadge = false;
 
     // Writes "HS", "MC", "CB" of SceneName's row (after every song, improved or not), then saves the
     // store, also without a row. True when the keys were written.

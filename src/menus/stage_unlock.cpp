@@ -13,6 +13,11 @@ std::uint64_t sceneVisit(const Engine& engine) { return engine.totalFrames() - e
 
 }  // namespace
 
+bool stageLocked(const PrefsStore* store, int stage) {
+    if (stage < StageUnlock::kFirstLockedStage || stage > StageUnlock::kLastLockedStage) return false;
+    return readBadge(store, stage - 1, Difficulty::Normal) < 1;
+}
+
 void StageUnlock::onCreate() {
     Scene& scene = object().scene();
     for (int n = kFirstLockedStage; n <= kLastLockedStage; ++n) {

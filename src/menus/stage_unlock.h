@@ -7,6 +7,8 @@
 
 #include "platform/core/component.h"
 
+class PrefsStore;
+
 class StageUnlock : public Component {
 public:
     static constexpr int kFirstLockedStage = 4;
@@ -22,3 +24,7 @@ public:
 protected:
     void onCreate() override;
 };
+
+// Whether stage n comes up locked on the stage select: stages 4 to 6 until the stage before holds a
+// Normal clear badge. A video's unlock lasts one visit of the stage select and does not count here.
+bool stageLocked(const PrefsStore* store, int stage);

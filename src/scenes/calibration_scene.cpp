@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "scenes/art/ui_style.h"
 #include "scenes/fitted_canvas.h"
+#include "scenes/key_bindings.h"
 #include "scenes/look.h"
 #include "scenes/ui_kit.h"
 
@@ -42,7 +43,7 @@ void buildCalibrationScene(Scene& scene) {
     Object& ui = canvas.safeArea;
     uiText(scene, ui, "CalibrationTitle", at(Vector2(0.5f, 1), Vector2(0, -200), Vector2(1000, 120)), "CALIBRATION",
            kTitleFontSize, kTextPrimary);
-    uiText(scene, ui, "CalibrationHint", at(Vector2(0.5f, 1), Vector2(0, -330), Vector2(1000, 160)),
+    uiText(scene, ui, "CalibrationHint", at(Vector2(0.5f, 1), Vector2(0, -340), Vector2(1000, 160)),
            "Lift your finger on each click, 16 times.\nThe songs then follow your timing.", kBodyFontSize,
            kTextSecondary);
     Object& pulse =
@@ -67,4 +68,5 @@ void buildCalibrationScene(Scene& scene) {
     Object& back = uiButton(scene, ui, "CalibrationBack", at(Vector2(0.5f, 0), Vector2(230, 260), kSmallButtonSize),
                             Look::secondaryButton(), "BACK", kSmallButtonFontSize, kTextPrimary);
     back.get<Button>()->addHandler([] { Engine::current()->loadScene("Title"); });
+    bindKeys(scene, &back, {&again});
 }

@@ -1,5 +1,6 @@
 #include "scenes/game.h"
 
+#include "menus/settings.h"
 #include "platform/core/engine.h"
 #include "scenes/ad_test_scene.h"
 #include "scenes/advertisement_utility_prefab.h"
@@ -19,6 +20,8 @@ GameDefinition cleaveGame() {
     // Orvo: the advertising network serves the placements of the shipped settings.
     game.setup = [](Engine& engine, const RunOptions& options) {
         serveAdvertPlacements(engine);
+        // The player's settings: the volumes and the full screen, from the first frame on.
+        applySettings(engine, readSettings(engine.prefs()), true);
         if (options.autoplay) engine.addModule<Autoplay>();
     };
     return game;

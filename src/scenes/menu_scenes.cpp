@@ -14,6 +14,7 @@
 #include "menus/first_start.h"
 #include "menus/image_loader.h"
 #include "menus/level_select.h"
+#include "menus/settings.h"
 #include "menus/stage_unlock.h"
 #include "platform/core/engine.h"
 #include "platform/physics/body.h"
@@ -24,16 +25,22 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_layout.h"
 #include "scenes/advertisement_utility_prefab.h"
 #include "scenes/art/song_art.h"
-#include "scenes/calibration_scene.h"
 #include "scenes/art/ui_style.h"
+#include "scenes/calibration_scene.h"
+#include "scenes/difficulty_hint.h"
 #include "scenes/difficulty_marker.h"
 #include "scenes/fitted_canvas.h"
+#include "scenes/key_bindings.h"
 #include "scenes/look.h"
 #include "scenes/more_songs_page.h"
+#include "scenes/next_gate.h"
 #include "scenes/play_field.h"
 #include "scenes/result_badge.h"
+#include "scenes/result_summary.h"
+#include "scenes/settings_scene.h"
 #include "scenes/ui_kit.h"
 #include "slicing/line_rend1.h"
 #include "stage/stage_table.h"
@@ -61,7 +68,7 @@ Object& secondaryButton(Scene& scene, Object& parent, const std::string& name, c
 }
 
 // A few slowly turning cubes for the title: the game's cubes, cut and whole.
-void decorativeCubes(Scene& scene) {
+void decorativeCubes(Scene& scene, bool still) {
     Object& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");
     camera.add<Camera>().setBackdrop(kBackdropBottom);
@@ -86,7 +93,7 @@ void decorativeCubes(Scene& scene) {
         cube.add<Renderer>().setMaterial(m);
         Body& body = cube.add<Body>();
         body.setUseGravity(false);
-        body.setAngularVelocity(d.spin);
+        body.setAngularVelocity(still ? Vector3(0, 0, 0) : d.spin);   // reduce motion: they stand still
     }
 }
 
@@ -94,38 +101,53 @@ void decorativeCubes(Scene& scene) {
 
 void buildTitleScene(Scene& scene) {
     addAdvertisementUtility(scene);
-    decorativeCubes(scene);
+    decorativeCubes(scene, reduceMotion());
     FittedCanvas canvas = buildFittedCanvas(scene);
     Object& ui = canvas.safeArea;
+    // One row of three under START, clear of the banner strip in every screen shape.
+    const Vector2 rowButton(300, 96);
+    auto rowSecondary = [&](const char* name, float x, const char* label) -> Object& {
+        return uiButton(scene, ui, name, at(Vector2(0.5f, 0.29f), Vector2(x, 0), rowButton), Look::secondaryButton(),
+                        label, 36, kTextPrimary);
+    };
     uiImage(scene, ui, "Logo", at(Vector2(0.5f, 0.7f), Vector2(0, 0), Vector2(900, 360)), Look::logo());
     uiText(scene, ui, "Tagline", at(Vector2(0.5f, 0.58f), Vector2(0, 0), Vector2(1000, 80)),
            "Swipe to the beat. Cut every cube.", kBodyFontSize, kTextSecondary);
 
-    Object& startButton = primaryButton(scene, ui, "StartButton", at(Vector2(0.5f, 0.36f), Vector2(0, 0), kButtonSize),
-                                        "START");
+    Object& startButton =
+        primaryButton(scene, ui, "StartButton", at(Vector2(0.5f, 0.4f), Vector2(0, 0), kButtonSize), "START");
     Banner& banner = startButton.add<Banner>();
     ButtonController& toStages = startButton.add<ButtonController>();
     // The start event first, then the scene change of the same button.
     bindClick(buttonOf(startButton), banner, &Banner::OnStartButtonClicked);
     bindClick(buttonOf(startButton), toStages, &ButtonController::OnExitButtonClicked);
 
-    Object& tutorialButton = secondaryButton(scene, ui, "TutorialButton",
-                                             at(Vector2(0.5f, 0.25f), Vector2(0, 0), kSmallButtonSize), "HOW TO PLAY");
+    Object& tutorialButton = rowSecondary("TutorialButton", -320, "HOW TO PLAY");
     bindClick(buttonOf(tutorialButton), tutorialButton.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
 
-    Object& calibrateButton = secondaryButton(scene, ui, "CalibrateButton",
-                                              at(Vector2(0.5f, 0.18f), Vector2(0, 0), kSmallButtonSize), "CALIBRATE");
+    Object& calibrateButton = rowSecondary("CalibrateButton", 0, "CALIBRATE");
     buttonOf(calibrateButton).addHandler([] { Engine::current()->loadScene(kCalibrationScene); });
+    Object& settingsButton = rowSecondary("SettingsButton", 320, "SETTINGS");
+    buttonOf(settingsButton).addHandler([] { Engine::current()->loadScene(kSettingsScene); });
 
     scene.createObject("FirstStart").add<FirstStart>();
+    bindKeys(scene, nullptr, {&startButton});
 }
 
 void buildMusicSelectScene(Scene& scene) {
     FittedCanvas canvas = buildFittedCanvas(scene);
     backdrop(scene, canvas.canvas);
     Object& ui = canvas.safeArea;
-    uiText(scene, ui, "Heading", at(Vector2(0.5f, 1), Vector2(0, -130), Vector2(1000, 120)), "SELECT STAGE",
+    uiText(scene, ui, "Heading", at(Vector2(0.5f, 1), Vector2(0, -130), Vector2(740, 120)), "SELECT STAGE",
            kTitleFontSize, kTextPrimary);
+
+    Object& back = uiButton(scene, ui, "BackButton", at(Vector2(0, 1), Vector2(100, -100), Vector2(130, 130)),
+                            Look::backButton(), "", 0, kTextPrimary);
+    buttonOf(back).addHandler([] { Engine::current()->loadScene("Title"); });
+    // Says how to open a locked stage when its cover is pressed.
+    Object* lockHint =
+        &uiText(scene, ui, "LockHint", at(Vector2(0.5f, 1), Vector2(0, -262), Vector2(1000, 90)), "", 30, kGold);
+    lockHint->setActive(false);
 
     // Three by three covers, above the banner strip at the bottom.
     const float cover = 300, gapX = 340, gapY = 440;
@@ -152,9 +174,16 @@ void buildMusicSelectScene(Scene& scene) {
         // Stages 4 to 6 are locked until the stage before is cleared on Normal, or an advert is watched.
         if (n >= StageUnlock::kFirstLockedStage && n <= StageUnlock::kLastLockedStage) {
             Object& lock = uiImage(scene, ui, lockObjectName(n), place, Look::lockOverlay());
-            // The overlay is a button of its own, with nothing to do: as the topmost button over its
-            // stage button it takes the press, so a covered stage cannot be entered.
-            lock.add<Button>();
+            // The overlay is a button of its own: as the topmost button over its stage button it takes
+            // the press, so a covered stage cannot be entered; the press says how to open it.
+            lock.add<Button>().addHandler([hint = lockHint->ref(), n] {
+                if (Object* h = hint.get()) {
+                    h->get<Text>()->setText("Stage " + std::to_string(n) + " opens when stage " +
+                                            std::to_string(n - 1) +
+                                            " is cleared on Normal,\nor for this visit with a video (UNLOCK).");
+                    h->setActive(true);
+                }
+            });
             StageUnlock& unlock = lock.add<StageUnlock>();
             // The button's picture carries its own "UNLOCK" label.
             Object& reward = uiButton(scene, lock, "RewardButton",
@@ -166,6 +195,7 @@ void buildMusicSelectScene(Scene& scene) {
     Object& tutorial = secondaryButton(scene, ui, "TutorialButton",
                                        at(Vector2(0.5f, 0), Vector2(-230, 240), kSmallButtonSize), "HOW TO PLAY");
     bindClick(buttonOf(tutorial), tutorial.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
+    bindKeys(scene, &back, {});
     // Last, so the page lies over the stages when it is open.
     buildMoreSongsPage(scene, ui);
 }
@@ -219,10 +249,19 @@ void buildLevelSelectScene(Scene& scene) {
     level.HighScore = high.ref();
     level.MaxCombo = combo.ref();
     level.StartButton = start.ref();
+    Object& hint = uiText(scene, ui, "DifficultyHint", at(Vector2(0.5f, 0.5f), Vector2(0, -520), Vector2(1000, 60)), "",
+                          32, kTextSecondary);
+    DifficultyHint& unavailable = selector.add<DifficultyHint>();
+    unavailable.level = Ref<LevelSelect>(&level);
+    unavailable.normal = buttons[1]->ref();
+    unavailable.hard = buttons[2]->ref();
+    unavailable.play = start.ref();
+    unavailable.hint = Ref<Text>(hint.get<Text>());
 
     Object& exit = uiButton(scene, ui, "ExitButton", at(Vector2(0, 1), Vector2(100, -100), Vector2(130, 130)),
                             Look::backButton(), "", 0, kTextPrimary);
     bindClick(buttonOf(exit), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+    bindKeys(scene, &exit, {&start});
 }
 
 void buildTutorialScene(Scene& scene) {
@@ -230,7 +269,7 @@ void buildTutorialScene(Scene& scene) {
     Object& ui = canvas.safeArea;
     Object& score = scene.createObject("ScoreCounter");
     ScoreCounter& counter = score.add<ScoreCounter>();
-    uiText(scene, ui, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -70), Vector2(540, 50)), "SCORE", 34, kTextSecondary,
+    uiText(scene, ui, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -70), Vector2(540, 40)), "SCORE", 34, kTextSecondary,
            TextAlignment::MiddleLeft);
     Object& scoreText = uiText(scene, ui, "ScoreText", at(Vector2(0, 1), Vector2(300, -135), Vector2(540, 90)), "0", 72,
                                kTextPrimary, TextAlignment::MiddleLeft);
@@ -272,42 +311,110 @@ void buildResultScene(Scene& scene) {
     Object& ui = canvas.safeArea;
     uiText(scene, ui, "Heading", at(Vector2(0.5f, 1), Vector2(0, -140), Vector2(1000, 120)), "RESULT", kTitleFontSize,
            kTextPrimary);
-    Object& panel = uiImage(scene, ui, "ResultPanel", at(Vector2(0.5f, 0.55f), Vector2(0, 0), Vector2(940, 900)),
-                            Look::panel());
-    struct Row { const char* label; const char* name; float y; };
-    const Row rows[] = {{"SCORE", "ScoreText", 0.77f},   {"HIGH SCORE", "HighScoreText", 0.63f},
-                        {"COMBO", "ComboText", 0.49f},   {"MAX COMBO", "MaxComboText", 0.35f},
-                        {"MISS", "MissText", 0.21f}};
-    Object* texts[5];
+    Object& song = uiText(scene, ui, "SongName", at(Vector2(0.5f, 1), Vector2(0, -258), Vector2(1000, 64)), "",
+                          kBodyFontSize, kTextSecondary);
+    Object& outcome = uiText(scene, ui, "Outcome", at(Vector2(0.5f, 1), Vector2(0, -378), Vector2(1000, 130)), "",
+                             kTitleFontSize + 16, kTextPrimary);
+    Object& panel =
+        uiImage(scene, ui, "ResultPanel", at(Vector2(0.5f, 0.53f), Vector2(0, 0), Vector2(940, 860)), Look::panel());
+    // Three columns: what the row is, this run, and the stored best of this stage and difficulty.
+    const float labelX = 0.2f, runX = 0.52f, bestX = 0.8f;
+    const Vector2 cell(250, 80);
+    uiText(scene, panel, "RunHeading", at(Vector2(runX, 0.91f), Vector2(0, 0), Vector2(250, 60)), "THIS RUN",
+           kRecordLabelFontSize, kAccent);
+    uiText(scene, panel, "BestHeading", at(Vector2(bestX, 0.91f), Vector2(0, 0), Vector2(250, 60)), "BEST",
+           kRecordLabelFontSize, kGold);
+    struct Row {
+        const char* label;
+        const char* name;
+        const char* run;
+        const char* best;
+        float y;
+    };
+    const Row rows[] = {{"SCORE", "Score", "ScoreText", "HighScoreText", 0.76f},
+                        {"COMBO", "Combo", "ComboText", "MaxComboText", 0.6f},
+                        {"MISS", "Miss", "MissText", nullptr, 0.44f},
+                        {"GAUGE", "Gauge", "GaugeText", nullptr, 0.3f},
+                        {"BADGE", "Badge", nullptr, nullptr, 0.13f}};
+    Text* texts[5] = {};
     int i = 0;
     for (const Row& r : rows) {
-        uiText(scene, panel, std::string(r.name) + "Label", at(Vector2(0.06f, r.y), Vector2(220, 0), Vector2(440, 80)),
-               r.label, kRecordLabelFontSize + 6, kTextSecondary, TextAlignment::MiddleLeft);
-        texts[i++] = &uiText(scene, panel, r.name, at(Vector2(0.94f, r.y), Vector2(-220, 0), Vector2(440, 90)), "0",
-                             kRecordFontSize + 8, kTextPrimary, TextAlignment::MiddleRight);
+        uiText(scene, panel, std::string(r.name) + "Label", at(Vector2(labelX, r.y), Vector2(0, 0), cell), r.label,
+               kRecordLabelFontSize + 4, kTextSecondary);
+        if (r.run)
+            texts[i++] = uiText(scene, panel, r.run, at(Vector2(runX, r.y), Vector2(0, 0), cell), "0", kRecordFontSize,
+                                kTextPrimary)
+                             .get<Text>();
+        if (r.best)
+            texts[i++] = uiText(scene, panel, r.best, at(Vector2(bestX, r.y), Vector2(0, 0), cell), "0",
+                                kRecordFontSize, kTextPrimary)
+                             .get<Text>();
     }
+    // A gold mark under each best the run raised.
+    auto newRecord = [&](const char* name, float y) -> Object& {
+        Object& mark = uiText(scene, panel, name, at(Vector2(bestX, y), Vector2(0, -52), Vector2(250, 34)),
+                              "NEW RECORD", 26, kGold);
+        mark.setActive(false);
+        return mark;
+    };
+    Object& newHigh = newRecord("NewHighScore", 0.76f);
+    Object& newCombo = newRecord("NewMaxCombo", 0.6f);
+    Object& newBadge = newRecord("NewBadge", 0.13f);
+    newBadge.get<RectLayout>()->setAnchoredPosition(Vector2(0, -68));
+
     Object& screen = scene.createObject("ResultScreen");
     Result& result = screen.add<Result>();
-    result.ScoreText = Ref<Text>(texts[0]->get<Text>());
-    result.HighScoreText = Ref<Text>(texts[1]->get<Text>());
-    result.ComboText = Ref<Text>(texts[2]->get<Text>());
-    result.MaxComboText = Ref<Text>(texts[3]->get<Text>());
-    result.MissText = Ref<Text>(texts[4]->get<Text>());
+    result.ScoreText = Ref<Text>(texts[0]);
+    result.HighScoreText = Ref<Text>(texts[1]);
+    result.ComboText = Ref<Text>(texts[2]);
+    result.MaxComboText = Ref<Text>(texts[3]);
+    result.MissText = Ref<Text>(texts[4]);
 
-    Object& badge = uiImage(scene, panel, "ResultBadge", at(Vector2(0.5f, 0), Vector2(0, 40), Vector2(180, 180)), nullptr);
+    const Vector2 badgeSize(110, 110);
+    Object& runNone = uiText(scene, panel, "RunBadgeNone", at(Vector2(runX, 0.13f), Vector2(0, 0), cell), "\u2014",
+                             kRecordFontSize, kTextSecondary);
+    Object& runBadge = uiImage(scene, panel, "RunBadge", at(Vector2(runX, 0.13f), Vector2(0, 0), badgeSize), nullptr);
+    Object& bestNone = uiText(scene, panel, "BestBadgeNone", at(Vector2(bestX, 0.13f), Vector2(0, 0), cell), "\u2014",
+                              kRecordFontSize, kTextSecondary);
+    Object& badge = uiImage(scene, panel, "ResultBadge", at(Vector2(bestX, 0.13f), Vector2(0, 0), badgeSize), nullptr);
     ResultBadge& shown = badge.add<ResultBadge>();
     shown.result = Ref<Result>(&result);
+
+    ResultSummary& summary = screen.add<ResultSummary>();
+    summary.result = Ref<Result>(&result);
+    summary.outcome = Ref<Text>(outcome.get<Text>());
+    summary.song = Ref<Text>(song.get<Text>());
+    summary.gauge = Ref<Text>(scene.find("GaugeText")->get<Text>());
+    summary.runBadge = Ref<Image>(runBadge.get<Image>());
+    summary.runBadgeNone = runNone.ref();
+    summary.bestBadgeNone = bestNone.ref();
+    summary.newHighScore = newHigh.ref();
+    summary.newMaxCombo = newCombo.ref();
+    summary.newBadge = newBadge.ref();
 
     CallScene& call = screen.add<CallScene>();
     Object& retry = secondaryButton(scene, ui, "RetryButton", at(Vector2(0.5f, 0), Vector2(-250, 420), Vector2(440, 150)),
                                     "RETRY");
     bindClick(buttonOf(retry), call, &CallScene::OnRetryButtonClicked);
-    Object& next = primaryButton(scene, ui, "NextButton", at(Vector2(0.5f, 0), Vector2(250, 420), Vector2(440, 150)),
-                                 "NEXT");
+    const UiPlace nextPlace = at(Vector2(0.5f, 0), Vector2(250, 420), Vector2(440, 150));
+    Object& next = primaryButton(scene, ui, "NextButton", nextPlace, "NEXT");
     bindClick(buttonOf(next), call, &CallScene::OnNextButtonClicked);
+    // While the next stage is locked a lock lies over NEXT; it leads to the stage select, where a video opens it.
+    Object& nextLock = uiRect(scene, ui, "NextLock", nextPlace);
+    bindClick(nextLock.add<Button>(), nextLock.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+    uiText(scene, nextLock, "NextLockLabel", at(Vector2(0.5f, 0), Vector2(0, 26), Vector2(300, 34)), "LOCKED", 28,
+           kGold);
+    Object& hint =
+        uiText(scene, ui, "NextHint", at(Vector2(0.5f, 0), Vector2(0, 548), Vector2(1000, 60)), "", 30, kTextSecondary);
+    NextGate& gate = screen.add<NextGate>();
+    gate.next = next.ref();
+    gate.lock = nextLock.ref();
+    gate.hint = Ref<Text>(hint.get<Text>());
     Object& exit = secondaryButton(scene, ui, "ExitButton", at(Vector2(0.5f, 0), Vector2(0, 260), Vector2(440, 130)),
                                    "STAGES");
     bindClick(buttonOf(exit), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+    // Return goes on where NEXT can, else plays again.
+    bindKeys(scene, &exit, {&next, &retry}, &retry);
 }
 
 void registerMenuScenes(Engine& engine) {
@@ -317,4 +424,5 @@ void registerMenuScenes(Engine& engine) {
     engine.registerScene(std::string(SceneNames::Tutorial), buildTutorialScene);
     engine.registerScene(std::string(SceneNames::Result), buildResultScene);
     engine.registerScene(kCalibrationScene, buildCalibrationScene);
+    engine.registerScene(kSettingsScene, buildSettingsScene);
 }

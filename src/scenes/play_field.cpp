@@ -4,6 +4,7 @@
 
 #include "judgement/miss_judge.h"
 #include "judgement/ui_counter.h"
+#include "menus/settings.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/scene.h"
 #include "platform/physics/body.h"
@@ -15,10 +16,10 @@
 #include "platform/render/particle_burst.h"
 #include "platform/render/picture.h"
 #include "platform/render/renderer.h"
+#include "scenes/art/ui_style.h"
 #include "slicing/blade_parking.h"
 #include "slicing/cutter.h"
 #include "slicing/mesh_cut.h"
-#include "scenes/art/ui_style.h"
 #include "slicing/note_bodies.h"
 
 namespace PlayField {
@@ -141,7 +142,7 @@ const Prefab& flame() {
 const Prefab& cutBurst() {
     static const Prefab p("CutBurst", [](Object& root) {
         ParticleBurst& burst = root.add<ParticleBurst>();
-        burst.settings.count = 28;
+        burst.settings.count = reduceMotion() ? 8 : 28;   // the setting: fewer sparks
         burst.settings.minSpeed = 0.6f;
         burst.settings.maxSpeed = 1.8f;
         burst.settings.minLifetime = 0.25f;

@@ -127,7 +127,7 @@ void buildSongScene(Scene& scene, const SongScene& song, const std::filesystem::
     bar.judge = ui.judge.ref();
 
     Object& music = scene.createObject("StageMusic");
-    music.add<AudioSource>();
+    music.add<AudioSource>().setGroup(AudioGroup::Music);   // the music volume of the settings
     BGM& bgm = music.add<BGM>();
     bgm.sound = AudioClip::load(std::string(song.music), root);
     // The player's calibrated offset moves the music against the chart: a late player hears it earlier.

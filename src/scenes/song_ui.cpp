@@ -1,15 +1,19 @@
 #include "scenes/song_ui.h"
 
-#include "platform/core/scene.h"
-#include "platform/ui/image.h"
-#include "platform/ui/slider.h"
+#include <string>
+
 #include "menus/button_binding.h"
 #include "menus/button_controller.h"
 #include "menus/count_down.h"
 #include "menus/pause_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
 #include "scenes/art/ui_style.h"
 #include "scenes/judge_banner.h"
+#include "scenes/key_bindings.h"
 #include "scenes/look.h"
 #include "scenes/ui_kit.h"
 
@@ -18,7 +22,7 @@ SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song) {
     Object& header = uiRect(scene, safeArea, "Header", at(Vector2(0.5f, 1), Vector2(0, -150), Vector2(1080, 300)));
     uiText(scene, header, "SongTitle", at(Vector2(0, 1), Vector2(300, -60), Vector2(540, 60)), std::string(song.title),
            38, kTextSecondary, TextAlignment::MiddleLeft);
-    uiText(scene, header, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -115), Vector2(540, 50)), "SCORE", 34,
+    uiText(scene, header, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -115), Vector2(540, 40)), "SCORE", 34,
            kTextSecondary, TextAlignment::MiddleLeft);
     Object& score = uiText(scene, header, "ScoreText", at(Vector2(0, 1), Vector2(300, -180), Vector2(540, 90)), "0", 80,
                            kTextPrimary, TextAlignment::MiddleLeft);
@@ -56,7 +60,7 @@ void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&) {
     PauseManager& pause = scene.createObject("PauseManager").add<PauseManager>();
     bindClick(*pauseButton.get<Button>(), pause, &PauseManager::OnPauseButtonClicked);
 
-    // The pause panel: resume (the same handler: it starts the countdown), back to the stages, the tutorial.
+    // The pause panel: resume (the same handler: it starts the countdown), restart, back to the stages, the tutorial.
     Object& panel = uiImage(scene, safeArea, "PausePanel", stretch(Vector2(0, 0), Vector2(1, 1)), nullptr, kShade);
     Object& box = uiImage(scene, panel, "PauseBox", at(Vector2(0.5f, 0.5f), Vector2(0, 60), kPanelSize),
                           Look::panel());
@@ -65,10 +69,18 @@ void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&) {
     Object& resume = uiButton(scene, box, "ResumeButton", at(Vector2(0.5f, 0.62f), Vector2(0, 0), kButtonSize),
                               Look::primaryButton(), "RESUME", kButtonFontSize, kTextPrimary);
     bindClick(*resume.get<Button>(), pause, &PauseManager::OnPauseButtonClicked);
-    Object& exit = uiButton(scene, box, "ExitButton", at(Vector2(0.5f, 0.38f), Vector2(0, 0), kSmallButtonSize),
+    // The song from its start: a new load of this scene, which starts unpaused.
+    Object& restart = uiButton(scene, box, "RestartButton", at(Vector2(0.5f, 0.44f), Vector2(0, 0), kSmallButtonSize),
+                               Look::secondaryButton(), "RESTART", kSmallButtonFontSize, kTextPrimary);
+    restart.get<Button>()->addHandler([] {
+        Engine* engine = Engine::current();
+        const std::string scene = engine->sceneName();
+        engine->loadScene(scene);
+    });
+    Object& exit = uiButton(scene, box, "ExitButton", at(Vector2(0.5f, 0.3f), Vector2(0, 0), kSmallButtonSize),
                             Look::secondaryButton(), "STAGES", kSmallButtonFontSize, kTextPrimary);
     bindClick(*exit.get<Button>(), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
-    Object& tutorial = uiButton(scene, box, "TutorialButton", at(Vector2(0.5f, 0.2f), Vector2(0, 0), kSmallButtonSize),
+    Object& tutorial = uiButton(scene, box, "TutorialButton", at(Vector2(0.5f, 0.16f), Vector2(0, 0), kSmallButtonSize),
                                 Look::secondaryButton(), "HOW TO PLAY", kSmallButtonFontSize, kTextPrimary);
     bindClick(*tutorial.get<Button>(), tutorial.add<ButtonController>(), &ButtonController::OnTutorialButtonClicked);
 
@@ -81,4 +93,7 @@ void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&) {
     pause.PausePanel = panel.ref();
     pause.CountText = countText.ref();
     pause.CountDownObject = countDown.ref();
+    // Escape pauses and, while paused, resumes; Return resumes; R restarts from the pause panel. A lost
+    // focus pauses.
+    bindKeys(scene, &pauseButton, {&resume}, &restart).pauseOnFocusLoss = Ref<PauseManager>(&pause);
 }

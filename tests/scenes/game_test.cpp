@@ -8,7 +8,15 @@
 
 #include <stdlib.h>
 
+#include "menus/button_controller.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/transform.h"
+#include "platform/store/prefs_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_layout.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text.h"
 #include "scenes/game.h"
 #include "platform/store/prefs_store.h"
 #include "songs/song_table.h"
@@ -114,6 +122,30 @@ TEST(GameFlow, AFaultInTheAdvertSettingsIsLoggedOnceThoughTheNetworkAndTheServic
     fs::remove_all(dir);
 }
 
+TEST(GameFlow, NextAfterAFailedStageThreeMeetsTheLockOfStageFourAndLeadsToTheStageSelect) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_next_locked";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const float song = AudioClip::load(std::string(songScene("Shutter2")->music), CLEAVE_TEST_ASSETS)->length();
+    const double resultAt = song + 0.1;
+    const fs::path script = dir / "next.txt";
+    {
+        // No swipe: the run fails and stage 4 stays locked.
+        std::ofstream f(script);
+        f << resultAt + 1 << " click NextButton\n";
+    }
+    Capture cap;
+    ASSERT_EQ(run({"--headless", "--scene", "Shutter2", "--script", script.string(), "--data-dir", dir.string(),
+                   "--ads", "never", "--seconds", std::to_string(resultAt + 2)}),
+              0);
+    std::vector<std::string> scenes;
+    for (const auto& l : cap.events("scene")) scenes.push_back(traceValue(l, "name"));
+    EXPECT_EQ(scenes, std::vector<std::string>({"Shutter2", "Result", "MusicSelect"})) << "never into locked stage 4";
+    ASSERT_EQ(cap.events("result").size(), 1u);
+    EXPECT_EQ(traceValue(cap.events("result")[0], "clear"), "0");
+    for (const auto& l : cap.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;
+}
+
 namespace {
 
 // The cubes of a chart file: the rows' cells.
@@ -145,6 +177,142 @@ fs::path freshDataDir(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+
+struct KeyRun {
+    std::vector<std::string> scenes, countdown, timescale, keys;
+};
+
+KeyRun runKeys(const std::string& name, const std::string& scriptText, const std::vector<std::string>& args) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_keys_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path script = dir / "keys.txt";
+    std::ofstream(script) << scriptText;
+    Capture cap;
+    std::vector<std::string> all = {"--headless", "--script", script.string(), "--data-dir",
+                                    dir.string(), "--ads",    "never"};
+    all.insert(all.end(), args.begin(), args.end());
+    EXPECT_EQ(run(all), 0) << name;
+    KeyRun out;
+    for (const auto& l : cap.events("scene")) out.scenes.push_back(traceValue(l, "name"));
+    for (const auto& l : cap.events("countdown")) out.countdown.push_back(traceValue(l, "text"));
+    for (const auto& l : cap.events("timescale")) out.timescale.push_back(traceValue(l, "value"));
+    for (const auto& l : cap.events("key")) out.keys.push_back(traceValue(l, "name"));
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+}   // namespace
+
+TEST(GameKeys, ReturnPressesTheMainButtonAndEscapeBacksOutOfEachMenu) {
+    // Title -> stages -> (back) title -> stages -> stage 1 -> Easy -> PLAY by Return -> the song.
+    const KeyRun menus = runKeys("menus",
+                                 "0.5 key Return\n1.0 key Escape\n1.5 key Space\n2.0 click Stage1\n"
+                                 "2.5 key Return\n"   // nothing chosen: PLAY is hidden, Return does nothing
+                                 "3.0 click EasyButton\n3.5 key Return\n",
+                                 {"--seconds", "4"});
+    EXPECT_EQ(menus.scenes, Names({"Title", "MusicSelect", "Title", "MusicSelect", "LevelSelect", "NewAge1"}));
+    EXPECT_EQ(menus.keys, Names({"Return", "Escape", "Space", "Return", "Return"}));
+
+    const KeyRun back =
+        runKeys("back", "0.5 key Escape\n1.0 key Escape\n", {"--scene", "LevelSelect", "--seconds", "1.5"});
+    EXPECT_EQ(back.scenes, Names({"LevelSelect", "MusicSelect", "Title"}));
+
+    // HARD hides PLAY: Return then starts nothing.
+    const KeyRun hard = runKeys("hard", "0.5 click Stage1\n1.0 click HardButton\n1.5 key Return\n",
+                                {"--scene", "MusicSelect", "--seconds", "2"});
+    EXPECT_EQ(hard.scenes, Names({"MusicSelect", "LevelSelect"}));
+}
+
+TEST(GameKeys, EscapePausesAndResumesButNotDuringTheCountdownAndRRestartsFromThePause) {
+    const KeyRun song = runKeys("pause",
+                                "2.0 key Escape\n"   // pause
+                                "3.0 key Escape\n"   // resume: the countdown 3, 2, 1
+                                "3.5 key Escape\n"   // ignored: counting down
+                                "4.5 key Return\n"   // ignored too
+                                "8.0 key Escape\n"   // pause again
+                                "9.0 key R\n",   // restart
+                                {"--scene", "Shutter2", "--seconds", "10"});
+    EXPECT_EQ(song.scenes, Names({"Shutter2", "Shutter2"}));
+    EXPECT_EQ(song.countdown, Names({"3", "2", "1"})) << "one countdown only";
+    EXPECT_EQ(song.timescale, Names({"0", "1", "0", "1"})) << "paused, resumed, paused, restarted unfrozen";
+
+    // The pause panel's RESTART button does the same.
+    const KeyRun restart = runKeys("restart", "2.0 click PauseButton\n3.0 click RestartButton\n",
+                                   {"--scene", "Shutter2", "--seconds", "4"});
+    EXPECT_EQ(restart.scenes, Names({"Shutter2", "Shutter2"}));
+    ASSERT_FALSE(restart.timescale.empty());
+    EXPECT_EQ(restart.timescale.back(), "1");
+}
+
+TEST(GameKeys, OnTheResultScreenRRetriesReturnGoesOnAndEscapeLeaves) {
+    const float song = AudioClip::load(std::string(songScene("Shutter2")->music), CLEAVE_TEST_ASSETS)->length();
+    const double resultAt = song + 0.1;
+    auto at = [&](double s) { return std::to_string(resultAt + s); };
+    // Failed with stage 4 locked, so NEXT cannot be pressed: Return retries.
+    const KeyRun retry = runKeys("result_r", at(1) + " key R\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
+    EXPECT_EQ(retry.scenes, Names({"Shutter2", "Result", "Shutter2"}));
+    const KeyRun again =
+        runKeys("result_return", at(1) + " key Return\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
+    EXPECT_EQ(again.scenes, Names({"Shutter2", "Result", "Shutter2"}));
+    const KeyRun leave =
+        runKeys("result_escape", at(1) + " key Escape\n", {"--scene", "Shutter2", "--seconds", at(1.5)});
+    EXPECT_EQ(leave.scenes, Names({"Shutter2", "Result", "MusicSelect"}));
+}
+
+TEST(GameKeys, ASongPausesWhenTheWindowLosesItsFocusButNotDuringTheCountdownOrWhenPaused) {
+    const KeyRun song = runKeys("focus",
+                                "2.0 focus lost\n"   // pauses
+                                "2.5 focus gained\n"   // stays paused: the player resumes
+                                "3.0 focus lost\n"   // already paused: no change
+                                "4.0 key Escape\n"   // resume: the countdown
+                                "5.0 focus lost\n",   // during the countdown: ignored
+                                {"--scene", "Shutter2", "--seconds", "8"});
+    EXPECT_EQ(song.timescale, Names({"0", "1"}));
+    EXPECT_EQ(song.countdown, Names({"3", "2", "1"}));
+}
+
+TEST(GameKeys, ArrowsMoveAVisibleFocusAndReturnPressesTheFocusedButton) {
+    // The first arrow takes START; down to CALIBRATE, left to HOW TO PLAY, Return: the tutorial.
+    const KeyRun title = runKeys("arrows", "0.5 key Down\n0.6 key Down\n0.7 key Left\n0.8 key Return\n",
+                                 {"--seconds", "1.2"});
+    EXPECT_EQ(title.scenes, Names({"Title", "Tutorial"}));
+    EXPECT_EQ(title.keys, Names({"Down", "Down", "Left", "Return"}));
+    // Right past the last button keeps the focus where it is: Return presses SETTINGS.
+    const KeyRun edge = runKeys("arrows_edge", "0.5 key Down\n0.6 key Down\n0.7 key Right\n0.8 key Right\n0.9 key Return\n",
+                                {"--seconds", "1.2"});
+    EXPECT_EQ(edge.scenes, Names({"Title", "Settings"}));
+}
+
+namespace {
+
+bool under(const Object* o, const Object* ancestor) {
+    for (const Object* p = o; p; p = p->transform().parent())
+        if (p == ancestor) return true;
+    return false;
+}
+
+const Object* ownerNamed(const Object* o, const std::string& prefix) {
+    for (const Object* p = o; p; p = p->transform().parent())
+        if (p->name().rfind(prefix, 0) == 0) return p;
+    return nullptr;
+}
+
+const Object* buttonOwner(const Object* o) {
+    for (const Object* p = o; p; p = p->transform().parent())
+        if (p->get<Button>()) return p;
+    return nullptr;
+}
+
+// Covering by design: a stage's lock overlay (with its reward button) over that stage's cover.
+bool lockOverItsStage(const Object* a, const Object* b) {
+    for (int n = 1; n <= 9; ++n) {
+        const std::string lock = "S" + std::to_string(n) + "Lock", stage = "Stage" + std::to_string(n);
+        if ((ownerNamed(a, lock) && ownerNamed(b, stage)) || (ownerNamed(b, lock) && ownerNamed(a, stage))) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -221,4 +389,48 @@ TEST(FolderSongs, BadFoldersInTheDataDirectoryAreNamedInTheLogAndTheOthersStillP
     }
     // A bad folder has no scene.
     EXPECT_NE(run({"--headless", "--scene", "Song:badjson:Easy", "--seconds", "1", "--data-dir", dir.string()}), 0);
+}
+
+TEST(GameLayout, EveryScreenAtEveryShapeKeepsItsButtonsAndTextsApartAndInsideTheSafeArea) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{1080, 1920}, {1440, 3200}, {1080, 1350}, {1920, 1080}, {2560, 1440}};
+    const char* scenes[] = {"Title",   "MusicSelect", "LevelSelect", "Result",  "Settings",
+                            "Tutorial", "Calibration", "NewAge1",     "Concord2"};
+    for (const Size& sz : sizes)
+        for (const char* name : scenes) {
+            TestEngine te(60, sz.w, sz.h);
+            te.engine.setPrefs(PrefsStore::openInMemory());
+            cleaveGame().registerScenes(te.engine);
+            ButtonController::ButtonName = "Stage1";
+            te.start(name);
+            te.frames(2);
+            const std::string where = std::to_string(sz.w) + "x" + std::to_string(sz.h) + " " + name + ": ";
+            std::vector<std::pair<const Object*, ScreenRect>> items;
+            for (const auto& o : te.engine.scene().objects()) {
+                if (!o->active() || o->removalPending() || !Canvas::of(*o)) continue;
+                const Text* t = o->get<Text>();
+                if (!(t && !t->text().empty()) && !o->get<Button>()) continue;
+                if (auto r = RectLayout::rectOf(*o)) items.push_back({o.get(), *r});
+            }
+            ASSERT_GT(items.size(), 1u) << where;
+            const ScreenRect safe = Screen::safeArea();
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const auto& [a, ra] = items[i];
+                EXPECT_TRUE(ra.x >= safe.x - 0.5f && ra.y >= safe.y - 0.5f &&
+                            ra.x + ra.width <= safe.x + safe.width + 0.5f &&
+                            ra.y + ra.height <= safe.y + safe.height + 0.5f)
+                    << where << a->name() << " leaves the safe area";
+                for (std::size_t j = i + 1; j < items.size(); ++j) {
+                    const auto& [b, rb] = items[j];
+                    // A label inside its own button, or two parts of one button, cover by design.
+                    if (under(a, b) || under(b, a) || (buttonOwner(a) && buttonOwner(a) == buttonOwner(b))) continue;
+                    if (lockOverItsStage(a, b)) continue;
+                    const bool overlap = ra.x < rb.x + rb.width && rb.x < ra.x + ra.width &&
+                                         ra.y < rb.y + rb.height && rb.y < ra.y + ra.height;
+                    EXPECT_FALSE(overlap) << where << a->name() << " overlaps " << b->name();
+                }
+            }
+        }
 }

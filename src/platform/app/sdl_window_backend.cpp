@@ -1,4 +1,4 @@
-// The window backend: an SDL2 window with a GL ES 3 context, the SDL audio device, mouse and touch.
+// The window backend: an SDL2 window with a GL ES 3 context, the SDL audio device, mouse, touch and keys.
 // Its clock is the real one in nanoseconds; each frame reports the time measured since the last
 // (the engine caps it). The swap waits for the display's vertical blank; where the driver does
 // not (offscreen, some X servers) the frame sleeps out the rest of the display's period instead.
@@ -8,13 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
-#include "platform/app/window_backends.h"
 #include "platform/app/sdl_gl_window.h"
+#include "platform/app/window_backends.h"
 #include "platform/audio/sdl_audio_output.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
+#include "platform/input/keyboard.h"
 #include "platform/input/sdl_pointer_events.h"
 #include "platform/log/log.h"
 #include "platform/render/gl_renderer.h"
@@ -28,6 +30,25 @@ std::string seconds(double s) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", s);
     return text;
+}
+
+// The keys the game answers; a held key's repeats are not new presses. A phone's back button is Escape.
+std::optional<Key> keyOf(const SDL_KeyboardEvent& e) {
+    if (e.repeat) return std::nullopt;
+    switch (e.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_r: return Key::R;
+        case SDLK_F11: return Key::F11;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        default: return std::nullopt;
+    }
 }
 
 class SdlWindowBackend final : public Backend {
@@ -74,15 +95,27 @@ public:
         const PixelSize d = window_->drawableSize();
         const Vector2 windowSize(static_cast<float>(w.width), static_cast<float>(w.height));
         const Vector2 drawableSize(static_cast<float>(d.width), static_cast<float>(d.height));
+        // F11 (a key press of the frame before, from the player or a script) toggles the full screen.
+        if (input_ && input_->keyboard().pressed(Key::F11)) toggleFullscreen();
+        if (const int wish = engine.takeFullscreenRequest(); wish >= 0) setFullscreen(wish == 1);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
-                closed_ = true;
-            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                if (input_) pointerEvents_.focusLost(input_->pointer());
+            if (e.type == SDL_QUIT) closed_ = true;
+            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            else if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                     e.type == SDL_APP_WILLENTERBACKGROUND) {
+                if (input_) {
+                    pointerEvents_.focusLost(input_->pointer());
+                    input_->keyboard().queueFocus(false);
+                }
+            } else if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ||
+                       e.type == SDL_APP_DIDENTERFOREGROUND) {
+                if (input_) input_->keyboard().queueFocus(true);
             } else if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_ &&
                        e.adevice.which == audio_->device()) {
                 audio_->deviceLost(engine);
+            } else if (e.type == SDL_KEYDOWN) {
+                if (const auto key = keyOf(e.key); key && input_) input_->keyboard().queuePress(*key);
             } else if (input_) {
                 pointerEvents_.handle(e, input_->pointer(), windowSize, drawableSize);
             }
@@ -131,6 +164,16 @@ public:
     }
 
 private:
+    bool fullscreen() const {
+        return (SDL_GetWindowFlags(window_->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    void setFullscreen(bool on) {
+        if (on == fullscreen()) return;
+        if (SDL_SetWindowFullscreen(window_->window(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            Log::line(std::string("app: cannot switch the full screen: ") + SDL_GetError());
+    }
+    void toggleFullscreen() { setFullscreen(!fullscreen()); }
+
     // The game's screen is the drawable: pixels, not window units, so UI and camera match the screen.
     void followDrawable(Engine& engine) {
         const PixelSize d = window_->drawableSize();

@@ -18,6 +18,9 @@
 class AudioClip;
 using AudioClipPtr = std::shared_ptr<const AudioClip>;   // clips are immutable once made
 
+// What a source plays, for the two volumes of the settings (Mixer::setGroupVolume).
+enum class AudioGroup { Music, Effects };
+
 // The one rate the engine mixes at (the device is opened at it too).
 inline constexpr int kAudioSampleRate = 48000;
 

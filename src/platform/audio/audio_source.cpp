@@ -29,7 +29,11 @@ Mixer* AudioSource::channel() {
     mixer_ = m;
     id_ = m->attach(*this, activeAndEnabled());
     const float volume = volume_;
-    m->withChannel(id_, [volume](Mixer::Channel& c) { c.volume = volume; });
+    const AudioGroup group = group_;
+    m->withChannel(id_, [volume, group](Mixer::Channel& c) {
+        c.volume = volume;
+        c.group = group;
+    });
     return mixer_;
 }
 
@@ -46,6 +50,11 @@ void AudioSource::setClip(AudioClipPtr clip) {
         Mixer::Voice old;
         m->withChannel(id_, [&old](Mixer::Channel& c) { std::swap(old, c.main); });
     }
+}
+
+void AudioSource::setGroup(AudioGroup group) {
+    group_ = group;
+    if (Mixer* m = channel()) m->withChannel(id_, [group](Mixer::Channel& c) { c.group = group; });
 }
 
 void AudioSource::setVolume(float volume) {

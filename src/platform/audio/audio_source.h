@@ -24,6 +24,9 @@ public:
     const AudioClipPtr& clip() const { return clip_; }
     void setVolume(float volume);              // 0 .. 1 (clamped); applies to the one-shots too
     float volume() const { return volume_; }
+    // Music or effects (the default): the mixer scales the source by its group's volume.
+    void setGroup(AudioGroup group);
+    AudioGroup group() const { return group_; }
 
     void play();                               // the main clip from its first sample; ends a pause
     // Starts `clip` beside whatever plays; its level is volumeScale (0 .. 1) x the source's volume.
@@ -51,6 +54,7 @@ private:
 
     AudioClipPtr clip_;
     float volume_ = 1;
+    AudioGroup group_ = AudioGroup::Effects;
     Mixer* mixer_ = nullptr;   // an engine module: it outlives every component of its engine
     int id_ = -1;
     bool gone_ = false;

@@ -1,6 +1,7 @@
 #include "platform/audio/mixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/audio/audio_source.h"
@@ -46,9 +47,10 @@ void Mixer::mix(float* out, int frames) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (Channel& c : channels_) {
             if (!c.used || !c.on || c.paused) continue;
-            if (c.main.playing) mixVoice(c.main, c.volume, out, frames);
+            const float volume = c.volume * groupVolume_[c.group == AudioGroup::Music ? 0 : 1];
+            if (c.main.playing) mixVoice(c.main, volume, out, frames);
             for (Voice& v : c.oneShots)
-                if (v.playing) mixVoice(v, c.volume * v.gain, out, frames);
+                if (v.playing) mixVoice(v, volume * v.gain, out, frames);
         }
     }
     // A hard limit: sums of loud sounds clip here rather than wrap or reach the device out of range.
@@ -106,6 +108,7 @@ int Mixer::attach(AudioSource& source, bool on) {
     c.on = on;
     c.paused = false;
     c.volume = 1;
+    c.group = AudioGroup::Effects;
     c.main = Voice{};
     c.oneShots.clear();
     return id;
@@ -125,4 +128,15 @@ void Mixer::detach(int id) {
         freeIds_.push_back(id);
     }
     // The clips go here, on the main thread, after the lock is let go.
+}
+
+void Mixer::setGroupVolume(AudioGroup group, float volume) {
+    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    std::lock_guard<std::mutex> lock(mutex_);
+    groupVolume_[group == AudioGroup::Music ? 0 : 1] = v;
+}
+
+float Mixer::groupVolume(AudioGroup group) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return groupVolume_[group == AudioGroup::Music ? 0 : 1];
 }

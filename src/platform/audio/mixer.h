@@ -44,6 +44,10 @@ public:
 
     int sourceCount() const;   // sources attached now
 
+    // Main thread: the level of every source of a group (0 .. 1, clamped), applied from the next mix.
+    void setGroupVolume(AudioGroup group, float volume);
+    float groupVolume(AudioGroup group) const;
+
 private:
     friend class AudioSource;
 
@@ -59,6 +63,7 @@ private:
         bool on = true;                  // the source's switch, as last synced
         bool paused = false;
         float volume = 1;
+        AudioGroup group = AudioGroup::Effects;
         Voice main;
         std::vector<Voice> oneShots;     // in start order
     };
@@ -78,4 +83,5 @@ private:
     std::vector<int> freeIds_;
     std::vector<Voice> released_;   // finished voices, destroyed outside the lock
     std::atomic<std::int64_t> mixed_{0};
+    float groupVolume_[2] = {1, 1};   // under the lock
 };

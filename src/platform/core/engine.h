@@ -81,6 +81,13 @@ public:
     std::uint64_t totalFrames() const { return totalFrames_; }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // The game's wish for the window's full screen (a setting); a window backend takes and applies it.
+    void requestFullscreen(bool on) { fullscreenRequest_ = on ? 1 : 0; }
+    int takeFullscreenRequest() {   // 1 on, 0 off, -1 none since the last take
+        const int r = fullscreenRequest_;
+        fullscreenRequest_ = -1;
+        return r;
+    }
     bool shuttingDown() const { return shuttingDown_; }   // the destructor is removing everything
 
     // Time
@@ -126,6 +133,7 @@ public:
     void startRoutine(Component& owner, Routine routine);
 
 private:
+    int fullscreenRequest_ = -1;
     friend class Scene;
     friend class Component;
     enum class Phase { Idle, Input, Services, FixedStep, Frame, Routines, Render, End };

@@ -13,8 +13,9 @@ std::optional<std::string> InputModule::loadScript(const std::filesystem::path& 
 
 void InputModule::input(Engine& engine) {
     Scene& scene = engine.scene();
-    if (script_) script_->fire(engine.realTime(), scene, pointer_);
+    if (script_) script_->fire(engine.realTime(), scene, pointer_, keyboard_);
     pointer_.beginFrame();
+    keyboard_.beginFrame();
 
     // The hit tests run only in frames that press or release: an idle frame looks at no UI at all.
     if (pointer_.rawPressed()) {

@@ -1,6 +1,6 @@
-// input_module.h: the engine part behind the pointer. At the frame's input step it queues the script's
+// input_module.h: the engine part behind the pointer and the keys. At the frame's input step it queues the script's
 // actions whose time has come, applies the queued events to the pointer, decides whether a UI overlay
-// captures a new press, and runs the click of a button that was pressed and released.
+// captures a new press, applies the queued key presses, and runs the click of a button that was pressed and released.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input_script.h"
+#include "platform/input/keyboard.h"
 #include "platform/input/pointer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_hit_test.h"
@@ -17,6 +18,8 @@ class InputModule : public EngineModule {
 public:
     Pointer& pointer() { return pointer_; }
     const Pointer& pointer() const { return pointer_; }
+    Keyboard& keyboard() { return keyboard_; }
+    const Keyboard& keyboard() const { return keyboard_; }
 
     // Reads a --script file; on failure returns the message (the run exits 2 with it) and keeps no script.
     std::optional<std::string> loadScript(const std::filesystem::path& file);
@@ -30,6 +33,7 @@ public:
 
 private:
     Pointer pointer_;
+    Keyboard keyboard_;
     std::optional<InputScript> script_;
     UiHitTest hitTest_;
     Ref<Button> pressTarget_;

@@ -103,8 +103,23 @@ ScriptParse InputScript::parse(std::string_view text, const std::string& source)
                 return fail(inQuotes(!x ? xs : ys) + " is not a pixel coordinate; " + std::string(verb) +
                             " takes two numbers, X and Y");
             action.at = {static_cast<float>(*x), static_cast<float>(*y)};
+        } else if (verb == "key") {
+            const std::string_view name = trim(rest);
+            const auto key = keyFromName(name);
+            if (!key)
+                return fail((name.empty() ? std::string("key needs a key name") : inQuotes(name) + " is not a key") +
+                            "; write one of " + std::string(kKeyNames) + ", as in \"2.0 key Escape\"");
+            action.kind = ScriptAction::KeyPress;
+            action.key = *key;
+        } else if (verb == "focus") {
+            const std::string_view what = trim(rest);
+            if (what != "lost" && what != "gained") return fail("focus takes lost or gained, as in \"3.0 focus lost\"");
+            action.kind = ScriptAction::Focus;
+            action.gained = what == "gained";
         } else {
-            return fail(inQuotes(verb) + " is not an action; use click NAME, press X Y, move X Y or release X Y");
+            return fail(
+                inQuotes(verb) +
+                " is not an action; use click NAME, press X Y, move X Y, release X Y, key NAME or focus lost|gained");
         }
         script.actions_.push_back(std::move(action));
     }
@@ -134,7 +149,7 @@ ScriptParse InputScript::load(const std::filesystem::path& file) {
     return parse(text.str(), file.string());
 }
 
-void InputScript::fire(double clockSeconds, const Scene& scene, Pointer& pointer) {
+void InputScript::fire(double clockSeconds, const Scene& scene, Pointer& pointer, Keyboard& keyboard) {
     while (next_ < actions_.size() && actions_[next_].seconds <= clockSeconds + kTraceRoundingSeconds) {
         const ScriptAction& a = actions_[next_++];
         switch (a.kind) {
@@ -142,6 +157,8 @@ void InputScript::fire(double clockSeconds, const Scene& scene, Pointer& pointer
             case ScriptAction::Press: pointer.queuePress(a.at); break;
             case ScriptAction::Move: pointer.queueMove(a.at); break;
             case ScriptAction::Release: pointer.queueRelease(a.at); break;
+            case ScriptAction::KeyPress: keyboard.queuePress(a.key); break;
+            case ScriptAction::Focus: keyboard.queueFocus(a.gained); break;
         }
     }
 }

@@ -2,6 +2,8 @@
 //   0.5 click StartButton    press on the centre of the active UI object (the rest of the line names
 //                            it), release in the next frame
 //   1.0 press 540 960        also move X Y, release X Y: pixels, origin bottom left
+//   2.0 key Escape           a key press (Escape, Return, Space, R, F11, Left, Right, Up, Down)
+//   3.0 focus lost           the window's focus (also: focus gained)
 // '#' starts a comment (at a line's start or after a space); blank lines are skipped. Times are seconds
 // of the run's clock: an action fires in the first frame whose clock has reached it (less the half
 // millisecond the trace rounds its times by, so a script made of a run's `pointer` lines acts in the
@@ -15,16 +17,19 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/input/keyboard.h"
 
 class Pointer;
 class Scene;
 
 struct ScriptAction {
-    enum Kind { Click, Press, Move, Release };
+    enum Kind { Click, Press, Move, Release, KeyPress, Focus };
     Kind kind = Press;
     double seconds = 0;
     Vector2 at{0, 0};     // press, move, release
     std::string name;     // click
+    Key key = Key::Escape;   // key
+    bool gained = false;   // focus
     int line = 0;         // in the script file, for messages
 };
 
@@ -43,9 +48,9 @@ public:
     const std::vector<ScriptAction>& actions() const { return actions_; }   // in firing order
     bool finished() const { return next_ >= actions_.size(); }
 
-    // Queues on the pointer every action whose time has come. A click that names no active UI object
-    // writes a "script:" line with its line number and is skipped; the script goes on.
-    void fire(double clockSeconds, const Scene& scene, Pointer& pointer);
+    // Queues on the pointer and the keyboard every action whose time has come. A click that names no
+    // active UI object writes a "script:" line with its line number and is skipped; the script goes on.
+    void fire(double clockSeconds, const Scene& scene, Pointer& pointer, Keyboard& keyboard);
 
 private:
     void click(const ScriptAction& action, const Scene& scene, Pointer& pointer) const;

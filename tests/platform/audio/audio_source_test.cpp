@@ -273,6 +273,33 @@ TEST(AudioSource, LevelsSidesAndTheLimit) {
     EXPECT_EQ(out.heard(kPerFrame, 0), 1.0f);   // 1.8 limited
 }
 
+TEST(AudioSource, AGroupsVolumeScalesItsSourcesAndOnlyThose) {
+    TestEngine t(64);
+    Ref<AudioSource> music, effect;
+    t.scene("S", [&](Scene& s) {
+        music =
+            Ref<AudioSource>(&s.createObject("Music").add<AudioSource>(AudioClip::fromSamples({0.5f, 0.5f}, 1, 48000)));
+        effect =
+            Ref<AudioSource>(&s.createObject("Effect").add<AudioSource>(AudioClip::fromSamples({0.25f}, 1, 48000)));
+        Probe& p = s.createObject("Director").add<Probe>();
+        p.start = [&](Probe&) {
+            music->setGroup(AudioGroup::Music);
+            music->play();
+            effect->play();
+            effect->playOneShot(effect->clip(), 1);
+        };
+    });
+    Mixer& mixer = Mixer::install(t.engine);
+    mixer.setGroupVolume(AudioGroup::Music, 0.5f);
+    mixer.setGroupVolume(AudioGroup::Effects, 7);   // clamped to 1
+    t.start("S");
+    t.frames(1);
+    const NullAudioOutput& out = *t.engine.module<NullAudioOutput>();
+    EXPECT_FLOAT_EQ(out.heard(0, 0), 0.25f + 0.25f + 0.25f);   // music at half; the effect and its one-shot in full
+    EXPECT_FLOAT_EQ(out.heard(1, 0), 0.25f);
+    EXPECT_EQ(mixer.groupVolume(AudioGroup::Effects), 1.0f);
+}
+
 struct ClockCase {
     double fps;
     int frames;

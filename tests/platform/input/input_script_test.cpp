@@ -48,6 +48,9 @@ struct ScriptRig {
                 const std::string at = " " + std::to_string(int(p.position().x)) + "," + std::to_string(int(p.position().y));
                 if (p.pressed()) note("press" + at);
                 if (p.released()) note("release" + at);
+                for (const Key k : Keyboard::current().presses()) note("key " + std::string(keyName(k)));
+                if (Keyboard::current().focusLost()) note("focus lost");
+                if (Keyboard::current().focusGained()) note("focus gained");
             };
         });
         te.engine.module<InputModule>()->setScript(parsed(script));
@@ -97,27 +100,45 @@ TEST(InputScript, ALineThatCannotBeReadNamesItsNumberAndTheFault) {
     struct Case { const char* text; const char* error; };
     const Case cases[] = {
         {"1 press 1 1\nsoon click Go",
-         "script: test.txt line 2: \"soon\" is not a time in seconds; start the line with a number of 0 or more, such as 2.5"},
+         "script: test.txt line 2: \"soon\" is not a time in seconds; start the line with a number of 0 or more, such "
+         "as 2.5"},
         {"# start\n\n-1 click Go",
-         "script: test.txt line 3: \"-1\" is not a time in seconds; start the line with a number of 0 or more, such as 2.5"},
+         "script: test.txt line 3: \"-1\" is not a time in seconds; start the line with a number of 0 or more, such as "
+         "2.5"},
         {"2,5 click Go",
-         "script: test.txt line 1: \"2,5\" is not a time in seconds; start the line with a number of 0 or more, such as 2.5"},
+         "script: test.txt line 1: \"2,5\" is not a time in seconds; start the line with a number of 0 or more, such "
+         "as 2.5"},
         {"nan press 1 1",
-         "script: test.txt line 1: \"nan\" is not a time in seconds; start the line with a number of 0 or more, such as 2.5"},
+         "script: test.txt line 1: \"nan\" is not a time in seconds; start the line with a number of 0 or more, such "
+         "as 2.5"},
         {"1.5", "script: test.txt line 1: the time 1.5 has no action; write \"SECONDS ACTION ARGS\""},
         {"1 jump 3 4",
-         "script: test.txt line 1: \"jump\" is not an action; use click NAME, press X Y, move X Y or release X Y"},
+         "script: test.txt line 1: \"jump\" is not an action; use click NAME, press X Y, move X Y, release X Y, key "
+         "NAME or focus lost|gained"},
         {"1 Click Go",
-         "script: test.txt line 1: \"Click\" is not an action; use click NAME, press X Y, move X Y or release X Y"},
-        {"1 click   # nothing", "script: test.txt line 1: click needs the name of a UI object, as in \"1.5 click StartButton\""},
+         "script: test.txt line 1: \"Click\" is not an action; use click NAME, press X Y, move X Y, release X Y, key "
+         "NAME or focus lost|gained"},
+        {"1 click   # nothing",
+         "script: test.txt line 1: click needs the name of a UI object, as in \"1.5 click StartButton\""},
         {"1 press 10",
-         "script: test.txt line 1: press takes two numbers, X and Y in pixels from the bottom left, as in \"1.5 press 540 960\""},
+         "script: test.txt line 1: press takes two numbers, X and Y in pixels from the bottom left, as in \"1.5 press "
+         "540 960\""},
         {"1 move 10 20 30",
-         "script: test.txt line 1: move takes two numbers, X and Y in pixels from the bottom left, as in \"1.5 move 540 960\""},
+         "script: test.txt line 1: move takes two numbers, X and Y in pixels from the bottom left, as in \"1.5 move "
+         "540 960\""},
         {"1 release 540 960#late",
          "script: test.txt line 1: \"960#late\" is not a pixel coordinate; release takes two numbers, X and Y"},
         {"1 press x 20", "script: test.txt line 1: \"x\" is not a pixel coordinate; press takes two numbers, X and Y"},
-        {"1 press 10 inf", "script: test.txt line 1: \"inf\" is not a pixel coordinate; press takes two numbers, X and Y"},
+        {"1 press 10 inf",
+         "script: test.txt line 1: \"inf\" is not a pixel coordinate; press takes two numbers, X and Y"},
+        {"1 key escape",
+         "script: test.txt line 1: \"escape\" is not a key; write one of Escape, Return, Space, R, F11, Left, Right, "
+         "Up "
+         "or Down, as in \"2.0 key Escape\""},
+        {"1 focus away", "script: test.txt line 1: focus takes lost or gained, as in \"3.0 focus lost\""},
+        {"1 key",
+         "script: test.txt line 1: key needs a key name; write one of Escape, Return, Space, R, F11, Left, Right, "
+         "Up or Down, as in \"2.0 key Escape\""},
     };
     for (const Case& c : cases) {
         const ScriptParse p = InputScript::parse(c.text, "test.txt");
@@ -135,6 +156,19 @@ TEST(InputScript, AnActionFiresInTheFirstFrameWhoseClockHasReachedItsTime) {
     ScriptRig at10("0.25 press 10 20\n0.3 release 10 20\n", 10);
     at10.te.frames(5);
     EXPECT_EQ(at10.events, (std::vector<std::string>{"press 10,20 @3", "release 10,20 @3"}));
+}
+
+TEST(InputScript, AKeyPressIsSeenInItsFrameOnlyAndTraced) {
+    Capture cap;
+    ScriptRig rig("0.25 key Escape\n0.25 key Return\n0.5 key F11\n0.5 focus lost\n0.6 focus gained\n");
+    rig.te.frames(40);
+    EXPECT_EQ(rig.events,
+              (std::vector<std::string>{"key Escape @15", "key Return @15", "key F11 @30", "focus lost @30",
+                                        "focus gained @36"}));
+    const auto keys = cap.events("key");
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(traceValue(keys[0], "name"), "Escape");
+    EXPECT_EQ(traceValue(keys[2], "name"), "F11");
 }
 
 TEST(InputScript, AClickPressesOnTheCentreAndReleasesInTheNextFrame) {
@@ -219,7 +253,8 @@ TEST(InputScript, ARunWithAnUnreadableScriptExitsWithStatusTwoAndSaysWhy) {
               2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "script: " + script.string() +
-                  " line 2: \"tap\" is not an action; use click NAME, press X Y, move X Y or release X Y\n");
+                  " line 2: \"tap\" is not an action; use click NAME, press X Y, move X Y, release X Y, key NAME or "
+                  "focus lost|gained\n");
 
     // The command line already refuses a path that is no file; the loader says the same if asked.
     EXPECT_EQ(InputScript::load(dir).error,
