@@ -23,6 +23,7 @@
 #include "platform/render/mesh_holder.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "scenes/advertisement_utility_prefab.h"
 #include "scenes/art/song_art.h"
@@ -239,6 +240,10 @@ void buildTutorialScene(Scene& scene) {
     swipe.Cylinder = blade.root.ref();
     swipe.Col = blade.touch.ref();
     swipe.near = PlayField::kSwipeDepth;
+    Object& breakText = uiText(scene, ui, "BreakText", at(Vector2(0.5f, 0.78f), Vector2(0, -110), Vector2(600, 70)),
+                               "", 52, kFailRed);
+    PlayField::addPlayFeedback(scene, swipe, blade.wall, &breakText);
+    canvas.canvas.get<Canvas>()->setPointerCapture(PointerCapture::OnButtons);
 
     Object& swipePrompt = uiImage(scene, ui, "SwipePrompt", at(Vector2(0.5f, 0), Vector2(0, 290), Vector2(900, 200)),
                                   Look::promptPanel());
