@@ -185,3 +185,38 @@ TEST(Autoplay, EverySongSceneEndsInAPerfectRunWithItsRecordsStored) {
         EXPECT_EQ(store->getInt(keys->clearBadge, -1), 2) << song.scene;
     }
 }
+
+// A pause in the middle of the autoplay's swipe for a cube about 0.3 s from its ring, then the resume
+// and its 3 s countdown: the swipe the pause cut short is planned again, and every cube is still cut.
+TEST(Autoplay, APauseDuringASwipeStillCutsTheCubeItWasFor) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_autoplay_pause";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const SongScene* song = nullptr;
+    for (const SongScene& s : songScenes())
+        if (s.scene == std::string_view("Concord2")) song = &s;
+    ASSERT_NE(song, nullptr);
+    const AutoplayRun play = tracedAutoplay(*song, dir / "first");
+    // The first swipe after 15 s: it is planned when its cube is 0.3 s from the blade.
+    const auto press = std::find_if(play.pointer.begin(), play.pointer.end(),
+                                    [](const PointerEvent& e) { return e.action == "press" && e.seconds > 15; });
+    ASSERT_NE(press, play.pointer.end());
+    const int cubes = chartCubeCount(*song, CLEAVE_TEST_ASSETS);
+    // The pause's click (a press, and its release a frame later) lands just before the swipe's press or
+    // in its very frame; the finger that clicks is the one that swipes, so the pause cannot come later.
+    for (int frame : {-3, -2, -1, 0}) {
+        SCOPED_TRACE("pause released " + std::to_string(frame) + " frames from the swipe's press");
+        const double at = press->seconds + frame / 60.0 - 1 / 60.0;
+        std::ostringstream script;
+        script << std::fixed << std::setprecision(5) << at << " click PauseButton\n"
+               << at + 1.0 << " click ResumeButton\n";
+        std::ofstream(dir / "pause.txt") << script.str();
+        Capture cap;
+        ASSERT_EQ(run({"--headless", "--autoplay", "--scene", "Concord2", "--until-scene", "Result", "--script",
+                       (dir / "pause.txt").string(), "--data-dir", (dir / std::to_string(frame + 3)).string()}),
+                  0);
+        ASSERT_EQ(cap.events("countdown").size(), 3u);   // the pause and the resume both happened
+        EXPECT_EQ(cap.events("hit").size(), static_cast<std::size_t>(cubes));
+        EXPECT_TRUE(cap.events("miss").empty());
+    }
+}
