@@ -1,5 +1,5 @@
 # The game's music and sound effects, made at build time: tools/songsynth renders every clip the song
-# table names (a stage's Easy and Normal scenes share one) with its accents on the cubes' arrivals,
+# table names (each song scene its own) with its accents on the cubes' arrivals, the tutorial's song,
 # and the cut and miss effects, into the build's assets folder. It runs again when a chart, the song
 # table, a built-in chart or the synthesiser changes. A clip already under assets/ (one a chart maker
 # dropped in) is kept and copied instead.

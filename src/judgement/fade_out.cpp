@@ -1,5 +1,7 @@
 #include "judgement/fade_out.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/render/renderer.h"
 
@@ -21,7 +23,7 @@ void FadeOut::onFrame() {
     transform().setLocalScale(Vector3(baseScale_.x * (1 + grow * k), baseScale_.y * (1 + grow * k), baseScale_.z));
     if (Renderer* r = getComponent<Renderer>()) {
         Material m = base_;
-        m.color.a = static_cast<std::uint8_t>(static_cast<float>(base_.color.a) * (1 - k) + 0.5f);
+        m.color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(base_.color.a) * (1 - k)));
         r->setMaterial(m);
     }
 }

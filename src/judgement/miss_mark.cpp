@@ -1,5 +1,7 @@
 #include "judgement/miss_mark.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 
@@ -51,7 +53,7 @@ void MissMark::onFrame() {
         Color32 c = textColor_;
         // Full for the first half, then fading out.
         const float left = t < 0.5f ? 1 : 2 * (1 - t);
-        c.a = static_cast<std::uint8_t>(static_cast<float>(textColor_.a) * left + 0.5f);
+        c.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(textColor_.a) * left));
         text->setColor(c);
     }
 }

@@ -14,7 +14,9 @@
 #include "menus/first_start.h"
 #include "menus/image_loader.h"
 #include "menus/level_select.h"
+#include "menus/scene_music.h"
 #include "menus/stage_unlock.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/physics/body.h"
 #include "platform/render/box_mesh.h"
@@ -261,6 +263,12 @@ void buildTutorialScene(Scene& scene) {
     tutorial.Swipe = swipePrompt.ref();
     tutorial.Next = nextPrompt.ref();
     tutorial.timeOut = 1;
+
+    // Its song, accents on the tutorial's cubes, on a plain audio source (the stage music would load
+    // "Result" when its clip ended).
+    Object& music = scene.createObject("TutorialMusic");
+    music.add<AudioSource>(AudioClip::load("music/tutorial.wav"));
+    music.add<SceneMusic>();
 
     Object& skip = secondaryButton(scene, ui, "SkipButton", at(Vector2(1, 1), Vector2(-200, -100), Vector2(320, 110)),
                                    "SKIP");

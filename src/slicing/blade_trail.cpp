@@ -1,5 +1,7 @@
 #include "slicing/blade_trail.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "platform/core/engine.h"
@@ -54,7 +56,7 @@ void BladeTrail::onFrame() {
             continue;
         }
         Material m = look;
-        m.color.a = static_cast<std::uint8_t>(static_cast<float>(look.color.a) * left + 0.5f);
+        m.color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(look.color.a) * left));
         if (Renderer* r = segment->get<Renderer>()) r->setMaterial(m);
         Vector3 scale = segment->transform().localScale();
         const float across = thickness * (0.35f + 0.65f * left);

@@ -1,5 +1,7 @@
 #include "slicing/ring_pulse.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "judgement/player_offset.h"
@@ -37,7 +39,7 @@ void RingPulse::onFrame() {
     if (!r) return;
     Material m = base_;
     auto toward = [k](std::uint8_t from, float to) {
-        return static_cast<std::uint8_t>(static_cast<float>(from) + (to - static_cast<float>(from)) * k + 0.5f);
+        return static_cast<std::uint8_t>(std::lround(static_cast<float>(from) + (to - static_cast<float>(from)) * k));
     };
     m.color = Color32{toward(base_.color.r, 255), toward(base_.color.g, 255), toward(base_.color.b, 255),
                       toward(base_.color.a, 255)};

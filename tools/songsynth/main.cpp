@@ -2,7 +2,8 @@
 // game's song table names.
 //   songsynth --out song.wav --bpm 120 --length 60 --key 57 --minor --accents 3.0,3.5,4.0
 //   songsynth --effect cut --out cut.wav
-//   songsynth --all --assets assets --out build/assets      (the build runs this)
+//   songsynth --all --assets assets --out build/assets      (the build runs this: every song clip,
+//                                                           the tutorial's song and the effects)
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
@@ -36,6 +37,8 @@ int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
 
     std::vector<Job> work;
     for (const songsynth::ClipPlan& clip : plans.clips) work.push_back({clip.music, &clip});
+    const songsynth::ClipPlan tutorial = songsynth::tutorialClip();
+    work.push_back({tutorial.music, &tutorial});
     work.push_back({"sfx/cut.wav", nullptr, songsynth::Effect::Cut});
     work.push_back({"sfx/miss.wav", nullptr, songsynth::Effect::Miss});
     std::erase_if(work, [&](const Job& job) {

@@ -170,6 +170,9 @@ TEST(SongClips, TheBuildMadeEveryClipAtItsLength) {
         const std::uint32_t bytes = header[40] | header[41] << 8 | header[42] << 16 | std::uint32_t(header[43]) << 24;
         EXPECT_NEAR(bytes / 4.0 / songsynth::kSampleRate, clip.tune.lengthSeconds, 0.001);
     }
+    const ClipPlan tutorial = songsynth::tutorialClip();
+    EXPECT_EQ(tutorial.tune.accents.size(), 6u);   // the tutorial chart's six entries
+    EXPECT_TRUE(fs::exists(fs::path(CLEAVE_TEST_ASSETS) / tutorial.music)) << tutorial.music;
     for (const char* effect : {"sfx/cut.wav", "sfx/miss.wav"})
         EXPECT_TRUE(fs::exists(fs::path(CLEAVE_TEST_ASSETS) / effect)) << effect;
 }
