@@ -1,8 +1,7 @@
 #include "judgement/miss_mark.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "judgement/score_counter.h"
@@ -41,9 +40,8 @@ void MissMark::onFrame() {
     if (shownAt_ < 0) return;
     Object* o = BreakText.get();
     if (!o) return;
-    const float t = showSeconds > 0
-                        ? static_cast<float>(object().scene().engine().realTime() - shownAt_) / showSeconds
-                        : 1;
+    const float t =
+        showSeconds > 0 ? static_cast<float>(object().scene().engine().realTime() - shownAt_) / showSeconds : 1;
     if (!(t < 1)) {
         o->setActive(false);
         shownAt_ = -1;

@@ -9,7 +9,7 @@ class MissMark : public Component {
 public:
     bool frozenByPause() const override { return false; }
 
-    Prefab flash;            // spawned at the missed cell on the blade plane; set in the scene
+    Prefab flash;   // spawned at the missed cell on the blade plane; set in the scene
     Ref<Object> BreakText;   // carries the Text that shows the break; set in the scene
     float showSeconds = 0.8f;   // real time
 

@@ -1,8 +1,7 @@
 #include "slicing/blade_trail.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/input/pointer.h"

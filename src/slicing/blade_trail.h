@@ -15,13 +15,13 @@ class BladeTrail : public Component {
 public:
     bool frozenByPause() const override { return false; }   // it fades in real time, paused or not
 
-    Ref<LineRend1> swipe;              // the swipe whose points it follows; set in the scene
-    std::vector<Ref<Object>> segments; // a pool of objects with a renderer, one unit long along x; set in the scene
-    Material look;                     // each segment's material; its alpha fades to 0
-    float thickness = 0.03f;           // at the newest segment; the oldest taper to a third of it
+    Ref<LineRend1> swipe;   // the swipe whose points it follows; set in the scene
+    std::vector<Ref<Object>> segments;   // a pool of objects with a renderer, one unit long along x; set in the scene
+    Material look;   // each segment's material; its alpha fades to 0
+    float thickness = 0.03f;   // at the newest segment; the oldest taper to a third of it
     float fadeSeconds = 0.18f;
 
-    int liveSegments() const;          // segments showing now
+    int liveSegments() const;   // segments showing now
 
 protected:
     void onCreate() override;

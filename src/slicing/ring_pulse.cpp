@@ -1,8 +1,7 @@
 #include "slicing/ring_pulse.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 #include "judgement/player_offset.h"
 #include "platform/core/engine.h"

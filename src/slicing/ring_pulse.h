@@ -8,8 +8,8 @@
 
 class RingPulse : public Component {
 public:
-    float accentSeconds = 0;     // game seconds from the launch to the accent; set in the template
-    float swell = 0.3f;          // the ring's extra size at the peak
+    float accentSeconds = 0;   // game seconds from the launch to the accent; set in the template
+    float swell = 0.3f;   // the ring's extra size at the peak
     float riseSeconds = 0.03f;   // from the start of the swell to the accent
     float fallSeconds = 0.22f;   // from the accent back to rest
 

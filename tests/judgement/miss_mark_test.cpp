@@ -16,7 +16,7 @@ int flashesIn(Engine& e) {
     return n;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(MissMark, AMissFlashesAtItsCellAndWritesTheComboItBroke) {
     struct Case {

@@ -1,8 +1,9 @@
 // The swipe's fading trail through real frames and pointer input (no camera: pixels are world units).
+#include "slicing/blade_trail.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/render/renderer.h"
-#include "slicing/blade_trail.h"
 #include "slicing/line_rend1.h"
 #include "support/headless.h"
 
@@ -32,12 +33,21 @@ struct TrailScene {
         t.start("S");
     }
     Pointer& pointer() { return t.engine.module<InputModule>()->pointer(); }
-    void press(float x, float y) { pointer().queuePress(Vector2(x, y)); t.frames(1); }
-    void move(float x, float y) { pointer().queueMove(Vector2(x, y)); t.frames(1); }
-    void release(float x, float y) { pointer().queueRelease(Vector2(x, y)); t.frames(1); }
+    void press(float x, float y) {
+        pointer().queuePress(Vector2(x, y));
+        t.frames(1);
+    }
+    void move(float x, float y) {
+        pointer().queueMove(Vector2(x, y));
+        t.frames(1);
+    }
+    void release(float x, float y) {
+        pointer().queueRelease(Vector2(x, y));
+        t.frames(1);
+    }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(BladeTrail, EachHeldFrameLaysASegmentFromThePreviousPointThatFadesOut) {
     TrailScene s;

@@ -1,4 +1,6 @@
 // A ring's pulse on its cube's accent: when it peaks, how it falls, and the player's offset.
+#include "slicing/ring_pulse.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include "platform/render/renderer.h"
 #include "platform/store/prefs_store.h"
 #include "scenes/play_field.h"
-#include "slicing/ring_pulse.h"
 #include "songs/song_table.h"
 #include "support/headless.h"
 
@@ -22,8 +23,13 @@ TEST(RingPulse, TheFlamesRingPeaksOnTheAccentAndIsAtRestOtherwise) {
     EXPECT_FLOAT_EQ(pulse->accentSeconds, accent);
     const struct {
         float seconds, strength;
-    } cases[] = {{0, 0}, {accent - 0.1f, 0}, {accent - 0.015f, 0.5f}, {accent, 1}, {accent + 0.11f, 0.25f},
-                 {accent + 0.22f, 0}, {accent + 0.5f, 0}};
+    } cases[] = {{0, 0},
+                 {accent - 0.1f, 0},
+                 {accent - 0.015f, 0.5f},
+                 {accent, 1},
+                 {accent + 0.11f, 0.25f},
+                 {accent + 0.22f, 0},
+                 {accent + 0.5f, 0}};
     for (const auto& c : cases) EXPECT_NEAR(pulse->strengthAt(c.seconds), c.strength, 1e-4f) << c.seconds;
 
     // Drawn: bigger and whiter on the accent than at rest, and back to rest afterwards (a shorter fall
