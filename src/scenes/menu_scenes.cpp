@@ -14,8 +14,11 @@
 #include "menus/first_start.h"
 #include "menus/image_loader.h"
 #include "menus/level_select.h"
+#include "menus/menu_music.h"
+#include "menus/result_stinger.h"
 #include "menus/scene_music.h"
 #include "menus/stage_unlock.h"
+#include "menus/ui_sounds.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/physics/body.h"
@@ -93,7 +96,16 @@ void decorativeCubes(Scene& scene) {
 
 }  // namespace
 
+namespace {
+// The menus' loop goes on from the title through the selects, and stops in any other scene.
+void startMenuMusic(Scene& scene) {
+    MenuMusic::ensure(scene, "music/menu_loop.wav",
+                      {"Title", std::string(SceneNames::MusicSelect), std::string(SceneNames::LevelSelect)});
+}
+}  // namespace
+
 void buildTitleScene(Scene& scene) {
+    startMenuMusic(scene);
     addAdvertisementUtility(scene);
     decorativeCubes(scene);
     FittedCanvas canvas = buildFittedCanvas(scene);
@@ -122,6 +134,7 @@ void buildTitleScene(Scene& scene) {
 }
 
 void buildMusicSelectScene(Scene& scene) {
+    startMenuMusic(scene);
     FittedCanvas canvas = buildFittedCanvas(scene);
     backdrop(scene, canvas.canvas);
     Object& ui = canvas.safeArea;
@@ -155,7 +168,8 @@ void buildMusicSelectScene(Scene& scene) {
             Object& lock = uiImage(scene, ui, lockObjectName(n), place, Look::lockOverlay());
             // The overlay is a button of its own, with nothing to do: as the topmost button over its
             // stage button it takes the press, so a covered stage cannot be entered.
-            lock.add<Button>();
+            // A press on a locked stage: it stays shut, and says so.
+            lock.add<Button>().addHandler([] { UiSounds::play("sfx/lock.wav"); });
             StageUnlock& unlock = lock.add<StageUnlock>();
             // The button's picture carries its own "UNLOCK" label.
             Object& reward = uiButton(scene, lock, "RewardButton",
@@ -170,6 +184,7 @@ void buildMusicSelectScene(Scene& scene) {
 }
 
 void buildLevelSelectScene(Scene& scene) {
+    startMenuMusic(scene);
     FittedCanvas canvas = buildFittedCanvas(scene);
     backdrop(scene, canvas.canvas);
     Object& ui = canvas.safeArea;
@@ -276,6 +291,7 @@ void buildTutorialScene(Scene& scene) {
 }
 
 void buildResultScene(Scene& scene) {
+    scene.createObject("ResultStinger").add<ResultStinger>();
     FittedCanvas canvas = buildFittedCanvas(scene);
     backdrop(scene, canvas.canvas);
     Object& ui = canvas.safeArea;

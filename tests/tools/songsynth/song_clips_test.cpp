@@ -158,6 +158,35 @@ TEST(SongClips, AnAccentSoundsAtItsTime) {
     EXPECT_NEAR(static_cast<double>(first / 2) / songsynth::kSampleRate, 1.5, 0.001);
 }
 
+// The menus' loop repeats without a seam: as long as its bars, as loud at its end as at its start (no
+// count-in, no fade), under the ceiling; and every effect sounds, under the ceiling too.
+TEST(SongClips, TheMenuLoopHasNoSeamAndTheEffectsStayUnderTheCeiling) {
+    constexpr float kCeiling = 0.8913f;   // -1 dBFS
+    songsynth::SongSpec tune;
+    tune.bpm = 96;
+    const std::vector<float> loop = songsynth::renderLoop(tune, 8);
+    ASSERT_EQ(loop.size(), static_cast<std::size_t>(std::llround(20.0 * songsynth::kSampleRate)) * 2);
+    auto rms = [](const std::vector<float>& v, std::size_t from, std::size_t count) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + count; ++i) sum += static_cast<double>(v[i]) * v[i];
+        return 10 * std::log10(sum / static_cast<double>(count) + 1e-20);
+    };
+    const std::size_t half = songsynth::kSampleRate;   // a second of stereo samples
+    EXPECT_NEAR(rms(loop, 0, half), rms(loop, loop.size() - half, half), 3.0);
+    float peak = 0;
+    for (float v : loop) peak = std::max(peak, std::abs(v));
+    EXPECT_LE(peak, kCeiling);
+    using songsynth::Effect;
+    for (Effect e : {Effect::Cut, Effect::Miss, Effect::Button, Effect::Lock, Effect::Unlock, Effect::Count3,
+                     Effect::Count2, Effect::Count1, Effect::Clear, Effect::Fail}) {
+        const std::vector<float> sound = songsynth::renderEffect(e);
+        float p = 0;
+        for (float v : sound) p = std::max(p, std::abs(v));
+        EXPECT_LE(p, kCeiling) << static_cast<int>(e);
+        EXPECT_GT(p, 0.05f) << static_cast<int>(e);
+    }
+}
+
 // The build's assets hold every clip of the table, each as long as its plan asks, and the effects.
 TEST(SongClips, TheBuildMadeEveryClipAtItsLength) {
     const songsynth::ClipPlans plans = songsynth::planClips(songScenes(), kSourceAssets);
@@ -173,7 +202,9 @@ TEST(SongClips, TheBuildMadeEveryClipAtItsLength) {
     const ClipPlan tutorial = songsynth::tutorialClip();
     EXPECT_EQ(tutorial.tune.accents.size(), 6u);   // the tutorial chart's six entries
     EXPECT_TRUE(fs::exists(fs::path(CLEAVE_TEST_ASSETS) / tutorial.music)) << tutorial.music;
-    for (const char* effect : {"sfx/cut.wav", "sfx/miss.wav"})
+    for (const char* effect : {"sfx/cut.wav", "sfx/miss.wav", "sfx/button.wav", "sfx/lock.wav", "sfx/unlock.wav",
+                               "sfx/count3.wav", "sfx/count2.wav", "sfx/count1.wav", "sfx/clear.wav", "sfx/fail.wav",
+                               "music/menu_loop.wav"})
         EXPECT_TRUE(fs::exists(fs::path(CLEAVE_TEST_ASSETS) / effect)) << effect;
 }
 
