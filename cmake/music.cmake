@@ -1,7 +1,7 @@
 # The game's music and sound effects, made at build time: tools/songsynth renders every clip the song
-# table names (a stage's Easy and Normal scenes share one) with its accents on the cubes' arrivals,
-# and the cut and miss effects, into the build's assets folder. It runs again when a chart, the song
-# table, a built-in chart or the synthesiser changes. A clip already under assets/ (one a chart maker
+# table names (each song scene its own) with its accents on the cubes' arrivals, the tutorial's song,
+# the menus' loop, and the play's and the UI's effects, into the build's assets folder. It runs again
+# when a chart, the song table, a built-in chart or the synthesiser changes. A clip already under assets/ (one a chart maker
 # dropped in) is kept and copied instead.
 set(CLEAVE_MUSIC_JOBS 2 CACHE STRING "Music clips songsynth renders at once")
 

@@ -5,12 +5,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 
-namespace {
-constexpr Color32 kWhite{255, 255, 255, 255};
-constexpr Color32 kGreen{0, 255, 0, 255};
-constexpr Color32 kYellow{255, 255, 0, 255};
-}  // namespace
-
 void ClearBar::onCreate() {
     hp = 0;
     jud = judge;
@@ -35,14 +29,14 @@ void ClearBar::applyGauge() {
     // A gauge without room above its minimum has nothing to fill: it never clears (a maximum of 0
     // would otherwise read as full before the first hit).
     if (!(maximum > s->minValue()) || 0.7 * static_cast<double>(maximum) > value) {
-        if (f) f->setColor(kWhite);
+        if (f) f->setColor(notClearedColor);
         return;
     }
     if (value < maximum) {
-        if (f) f->setColor(kGreen);
+        if (f) f->setColor(clearedColor);
         clear = 1;
     } else {
-        if (f) f->setColor(kYellow);
+        if (f) f->setColor(fullColor);
         clear = 2;
     }
 }

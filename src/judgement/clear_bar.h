@@ -1,5 +1,5 @@
 // clear_bar.h: the clear gauge. One step per hit; cleared (1) from 70 % of the slider's maximum, full
-// (2) at the maximum; the fill goes white, green, yellow. It also owns the scene's judgement display,
+// (2) at the maximum; the fill goes white, green, yellow (or the scene's colours for the three). It also owns the scene's judgement display,
 // which the stage music shows near the end of the song (Judge).
 #pragma once
 #include "platform/core/component.h"
@@ -19,6 +19,11 @@ public:
     Ref<Slider> slider;   // its maximum is the number of hits that fills the gauge; set in the scene
     Ref<Image> fill;
     Ref<Object> judge;
+    // The fill's colour in each state (it multiplies the fill's picture). A scene in the game's style
+    // sets its own; these are the plain white, green and yellow.
+    Color32 notClearedColor{255, 255, 255, 255};
+    Color32 clearedColor{0, 255, 0, 255};
+    Color32 fullColor{255, 255, 0, 255};
 
     static void Judge();  // shows the judgement display, cleared or not; nothing once its scene is gone
 

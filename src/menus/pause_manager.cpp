@@ -5,6 +5,7 @@
 
 #include "menus/count_down.h"
 #include "menus/display.h"
+#include "menus/ui_sounds.h"
 #include "platform/core/engine.h"
 #include "platform/log/trace.h"
 #include "slicing/line_rend1.h"
@@ -62,6 +63,7 @@ void PauseManager::writeDigit() {
     const std::string text = std::to_string(static_cast<long long>(std::round(count)));
     Display::setText(CountText, text);
     Trace::event("countdown").kv("text", text);
+    if (text == "3" || text == "2" || text == "1") UiSounds::play("sfx/count" + text + ".wav");
 }
 
 Routine PauseManager::WaitRealTime() {

@@ -1,5 +1,6 @@
 #include "menus/stage_unlock.h"
 
+#include "menus/ui_sounds.h"
 #include "orvo/ad.h"
 #include "orvo/orvo_analytics_utility.h"
 #include "platform/core/engine.h"
@@ -39,6 +40,7 @@ void StageUnlock::OnRewardButtonClicked() {
                                                 [visit](Object& overlay) {
                                                     Engine* engine = Engine::current();
                                                     if (!engine || sceneVisit(*engine) != visit) return;
+                                                    UiSounds::play("sfx/unlock.wav");
                                                     overlay.scene().remove(overlay);
                                                 }),
                                 {}, {});

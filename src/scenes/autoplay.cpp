@@ -28,24 +28,55 @@ float distanceToLine(Vector2 p, Vector2 a, Vector2 dir) {
 
 }  // namespace
 
-void Autoplay::sceneBuilt(Engine&) { steps_.clear(); }
+void Autoplay::sceneBuilt(Engine&) {
+    steps_.clear();
+    pressSent_ = false;
+}
 
 void Autoplay::frameEnd(Engine& engine) {
     InputModule* input = engine.module<InputModule>();
     if (!input) return;
+    Pointer& p = input->pointer();
+    Object* canvas = engine.scene().find("Canvas");
+    const LineRend1* swipe = canvas ? canvas->get<LineRend1>() : nullptr;
+    if (swipe && (!swipe->enabled() || engine.timeScale() == 0)) {
+        // Paused: a swipe under way is over (the pause ended it). Lift the finger if it is down, so
+        // that the pause's own buttons take their clicks, and plan afresh once play goes on.
+        if (pressSent_ && !steps_.empty()) p.queueRelease(steps_.back().pixel);
+        steps_.clear();
+        pressSent_ = false;
+        return;
+    }
     if (steps_.empty()) plan(engine);
     // Queue what the next frame's input step applies.
     const std::uint64_t next = engine.totalFrames() + 1;
     while (!steps_.empty() && steps_.front().frame <= next) {
         const Step s = steps_.front();
         steps_.erase(steps_.begin());   // at most three: no shifting to speak of
-        Pointer& p = input->pointer();
         switch (s.kind) {
-            case Step::Press: p.queuePress(s.pixel); break;
+            case Step::Press: p.queuePress(s.pixel); pressSent_ = true; break;
             case Step::Move: p.queueMove(s.pixel); break;
-            case Step::Release: p.queueRelease(s.pixel); break;
+            case Step::Release: p.queueRelease(s.pixel); pressSent_ = false; break;
         }
     }
+}
+
+bool Autoplay::bladeWaiting(const Object& blade) const {
+    const Transform& t = blade.transform();
+    const Vector3 centre = t.position();
+    const Vector3 along3 = t.right();
+    const Vector2 along = glm::length(Vector2(along3.x, along3.y)) > 1e-6f ? glm::normalize(Vector2(along3.x, along3.y))
+                                                                           : Vector2(1, 0);
+    const float half = std::abs(t.localScale().x) / 2;
+    // The autoplay's own swipes run through their cubes' centres (within the line tolerance); its
+    // ends overshoot by more than this, so a swipe cut off at its press point lies across nothing.
+    const float reach = kLineTolerance + 0.02f;
+    for (const Target& target : targets_) {
+        const Vector2 d = target.at - Vector2(centre.x, centre.y);
+        const float s = std::clamp(glm::dot(d, along), -half, half);
+        if (glm::length(d - along * s) < reach) return true;
+    }
+    return false;
 }
 
 void Autoplay::plan(Engine& engine) {
@@ -55,8 +86,7 @@ void Autoplay::plan(Engine& engine) {
     const Camera* camera = Camera::main();
     if (!swipe || !swipe->enabled() || !camera || engine.timeScale() == 0) return;
     Object* blade = swipe->Cylinder.get();
-    // A blade already waiting in play is for cubes that have not arrived yet.
-    if (!blade || blade->transform().position().x < BladeParking::kInPlayBelowX) return;
+    if (!blade) return;
 
     std::vector<Target>& targets = targets_;
     targets.clear();
@@ -73,6 +103,9 @@ void Autoplay::plan(Engine& engine) {
         targets.push_back(Target{Vector2(p.x, p.y), std::max(0.0, (p.z - entryZ) / speed)});
     }
     if (targets.empty()) return;
+    // A blade already waiting in play across a cube is for cubes that have not arrived yet; one that
+    // touches none (a swipe a pause cut short) waits for nothing and may be moved.
+    if (blade->transform().position().x < BladeParking::kInPlayBelowX && bladeWaiting(*blade)) return;
     std::sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.arrival < b.arrival; });
     if (targets.front().arrival > kLeadSeconds) return;
 

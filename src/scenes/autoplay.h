@@ -2,7 +2,8 @@
 // them with the real pointer, as a finger would (press, move, release on successive frames), so every
 // cube is cut. It drives no game state directly: the swipe component places the blade, the blade
 // cuts and counts. A chord whose cubes lie on one line is cut by one swipe through all of them; other
-// chords by quick successive swipes, each once the blade has parked on its first cube.
+// chords by quick successive swipes, each once the blade has parked on its first cube. A pause ends the
+// swipe under way; after it the autoplay plans again from where the cubes are.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,8 @@ private:
         Vector2 pixel;
     };
     void plan(Engine& engine);
+    // Whether the blade in play lies across one of targets_ (so it is waiting to cut it).
+    bool bladeWaiting(const Object& blade) const;
 
     struct Target {
         Vector2 at;       // x, y on the blade plane
@@ -35,4 +38,5 @@ private:
     std::vector<Target> targets_;   // kept between frames: watching allocates nothing
     std::vector<Vector2> chord_;
     int swipes_ = 0;
+    bool pressSent_ = false;   // the swipe under way has pressed and not yet released
 };

@@ -15,7 +15,12 @@
 #include "menus/image_loader.h"
 #include "menus/level_select.h"
 #include "menus/settings.h"
+#include "menus/menu_music.h"
+#include "menus/result_stinger.h"
+#include "menus/scene_music.h"
 #include "menus/stage_unlock.h"
+#include "menus/ui_sounds.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/physics/body.h"
 #include "platform/render/box_mesh.h"
@@ -24,6 +29,7 @@
 #include "platform/render/mesh_holder.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_layout.h"
 #include "scenes/advertisement_utility_prefab.h"
@@ -99,7 +105,16 @@ void decorativeCubes(Scene& scene, bool still) {
 
 }  // namespace
 
+namespace {
+// The menus' loop goes on from the title through the selects, and stops in any other scene.
+void startMenuMusic(Scene& scene) {
+    MenuMusic::ensure(scene, "music/menu_loop.wav",
+                      {"Title", std::string(SceneNames::MusicSelect), std::string(SceneNames::LevelSelect)});
+}
+}  // namespace
+
 void buildTitleScene(Scene& scene) {
+    startMenuMusic(scene);
     addAdvertisementUtility(scene);
     decorativeCubes(scene, reduceMotion());
     FittedCanvas canvas = buildFittedCanvas(scene);
@@ -135,6 +150,7 @@ void buildTitleScene(Scene& scene) {
 }
 
 void buildMusicSelectScene(Scene& scene) {
+    startMenuMusic(scene);
     FittedCanvas canvas = buildFittedCanvas(scene);
     backdrop(scene, canvas.canvas);
     Object& ui = canvas.safeArea;
@@ -175,7 +191,8 @@ void buildMusicSelectScene(Scene& scene) {
         if (n >= StageUnlock::kFirstLockedStage && n <= StageUnlock::kLastLockedStage) {
             Object& lock = uiImage(scene, ui, lockObjectName(n), place, Look::lockOverlay());
             // The overlay is a button of its own: as the topmost button over its stage button it takes
-            // the press, so a covered stage cannot be entered; the press says how to open it.
+            // the press, so a covered stage cannot be entered; the press says how to open it,
+            // with the lock's sound.
             lock.add<Button>().addHandler([hint = lockHint->ref(), n] {
                 if (Object* h = hint.get()) {
                     h->get<Text>()->setText("Stage " + std::to_string(n) + " opens when stage " +
@@ -183,6 +200,7 @@ void buildMusicSelectScene(Scene& scene) {
                                             " is cleared on Normal,\nor for this visit with a video (UNLOCK).");
                     h->setActive(true);
                 }
+                UiSounds::play("sfx/lock.wav");
             });
             StageUnlock& unlock = lock.add<StageUnlock>();
             // The button's picture carries its own "UNLOCK" label.
@@ -201,6 +219,7 @@ void buildMusicSelectScene(Scene& scene) {
 }
 
 void buildLevelSelectScene(Scene& scene) {
+    startMenuMusic(scene);
     FittedCanvas canvas = buildFittedCanvas(scene);
     backdrop(scene, canvas.canvas);
     Object& ui = canvas.safeArea;
@@ -282,6 +301,10 @@ void buildTutorialScene(Scene& scene) {
     swipe.Cylinder = blade.root.ref();
     swipe.Col = blade.touch.ref();
     swipe.near = PlayField::kSwipeDepth;
+    Object& breakText = uiText(scene, ui, "BreakText", at(Vector2(0.5f, 0.78f), Vector2(0, -110), Vector2(600, 70)),
+                               "", 52, kFailRed);
+    PlayField::addPlayFeedback(scene, swipe, blade.wall, &breakText);
+    canvas.canvas.get<Canvas>()->setPointerCapture(PointerCapture::OnButtons);
 
     Object& swipePrompt = uiImage(scene, ui, "SwipePrompt", at(Vector2(0.5f, 0), Vector2(0, 290), Vector2(900, 200)),
                                   Look::promptPanel());
@@ -300,12 +323,19 @@ void buildTutorialScene(Scene& scene) {
     tutorial.Next = nextPrompt.ref();
     tutorial.timeOut = 1;
 
+    // Its song, accents on the tutorial's cubes, on a plain audio source (the stage music would load
+    // "Result" when its clip ended).
+    Object& music = scene.createObject("TutorialMusic");
+    music.add<AudioSource>(AudioClip::load("music/tutorial.wav"));
+    music.add<SceneMusic>();
+
     Object& skip = secondaryButton(scene, ui, "SkipButton", at(Vector2(1, 1), Vector2(-200, -100), Vector2(320, 110)),
                                    "SKIP");
     bindClick(buttonOf(skip), skip.add<ButtonController>(), &ButtonController::OnSkipButtonClicked);
 }
 
 void buildResultScene(Scene& scene) {
+    scene.createObject("ResultStinger").add<ResultStinger>();
     FittedCanvas canvas = buildFittedCanvas(scene);
     backdrop(scene, canvas.canvas);
     Object& ui = canvas.safeArea;

@@ -1,8 +1,11 @@
 #include "scenes/play_field.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "judgement/fade_out.h"
 #include "judgement/miss_judge.h"
+#include "judgement/miss_mark.h"
 #include "judgement/ui_counter.h"
 #include "menus/settings.h"
 #include "platform/audio/audio_source.h"
@@ -18,9 +21,13 @@
 #include "platform/render/renderer.h"
 #include "scenes/art/ui_style.h"
 #include "slicing/blade_parking.h"
+#include "slicing/blade_trail.h"
+#include "slicing/line_rend1.h"
+#include "slicing/ring_pulse.h"
 #include "slicing/cutter.h"
 #include "slicing/mesh_cut.h"
 #include "slicing/note_bodies.h"
+#include "songs/song_table.h"
 
 namespace PlayField {
 namespace {
@@ -75,6 +82,23 @@ std::shared_ptr<const Picture> flameRing() {
         return p;
     }();
     return ring;
+}
+
+// A soft round dot for the particles: full in the middle, fading to nothing at the rim.
+std::shared_ptr<const Picture> softDot() {
+    static const std::shared_ptr<const Picture> dot = [] {
+        constexpr int kSize = 32;
+        auto p = std::make_shared<Picture>(kSize, kSize, Color32{255, 255, 255, 0});
+        const float c = (kSize - 1) / 2.0f;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float r = std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c) / (kSize / 2.0f);
+                const float a = std::clamp(1 - r, 0.0f, 1.0f);
+                p->setPixel(x, y, Color32{255, 255, 255, static_cast<std::uint8_t>(255 * a * a)});
+            }
+        return p;
+    }();
+    return dot;
 }
 
 Material lit(Color32 colour, std::shared_ptr<const Picture> texture = nullptr) {
@@ -135,6 +159,21 @@ const Prefab& flame() {
         root.add<Renderer>().setMaterial(glow(Color32{UiStyle::kAccent.r, UiStyle::kAccent.g, UiStyle::kAccent.b, 200},
                                               flameRing()));
         root.add<FlameController>();
+        // The ring lights up on its cube's accent, which the music sounds before the cube arrives.
+        root.add<RingPulse>().accentSeconds = kCubeTravelSeconds - kAccentLeadSeconds;
+    });
+    return p;
+}
+
+const Prefab& missFlash() {
+    static const Prefab p("MissFlash", [](Object& root) {
+        root.transform().setLocalScale(Vector3(kCubeSize * 1.15f, kCubeSize * 1.15f, 0.002f));
+        root.add<MeshHolder>().setMesh(sharedBox());
+        root.add<Renderer>().setMaterial(
+            glow(Color32{UiStyle::kFailRed.r, UiStyle::kFailRed.g, UiStyle::kFailRed.b, 240}, flameRing()));
+        FadeOut& fade = root.add<FadeOut>();
+        fade.seconds = 0.35f;
+        fade.grow = 0.3f;
     });
     return p;
 }
@@ -147,8 +186,12 @@ const Prefab& cutBurst() {
         burst.settings.maxSpeed = 1.8f;
         burst.settings.minLifetime = 0.25f;
         burst.settings.maxLifetime = 0.55f;
-        burst.settings.size = 0.025f;
-        burst.settings.color = Color32{255, 245, 200, 255};
+        burst.settings.size = 0.035f;
+        burst.settings.color = Color32{255, 245, 200, 230};
+        // Soft dots that spread over the blade plane: few fly toward the camera, which is only two units
+        // in front of it, so none grows to fill the view.
+        burst.settings.texture = softDot();
+        burst.settings.spread = Vector3(1, 1, 0.2f);
     });
     return p;
 }
@@ -215,7 +258,28 @@ Blade buildPlayField(Scene& scene, Object* scoreCounter, Object* comboText) {
     wall.add<AudioSource>(AudioClip::load("sfx/miss.wav"), 0.7f);
     MissJudge& misses = wall.add<MissJudge>();
     if (comboText) misses.ComboText = comboText->ref();
-    return Blade{root, touch};
+    return Blade{root, touch, wall};
+}
+
+void addPlayFeedback(Scene& scene, LineRend1& swipe, Object& wall, Object* breakText) {
+    constexpr int kTrailSegments = 16;
+    Object& holder = scene.createObject("BladeTrail");
+    BladeTrail& trail = holder.add<BladeTrail>();
+    trail.swipe = Ref<LineRend1>(&swipe);
+    // A glow wider than the blade (0.05) and dimmer, so it reads around the blade and behind it.
+    trail.look = glow(Color32{UiStyle::kAccent.r, UiStyle::kAccent.g, UiStyle::kAccent.b, 120});
+    trail.thickness = 0.1f;
+    trail.fadeSeconds = 0.18f;
+    for (int i = 0; i < kTrailSegments; ++i) {
+        Object& segment = scene.createObject("TrailSegment", &holder);
+        segment.add<MeshHolder>().setMesh(sharedBox());
+        segment.add<Renderer>().setMaterial(trail.look);
+        trail.segments.push_back(segment.ref());
+    }
+
+    MissMark& mark = wall.add<MissMark>();
+    mark.flash = missFlash();
+    if (breakText) mark.BreakText = breakText->ref();
 }
 
 }  // namespace PlayField

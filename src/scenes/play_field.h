@@ -10,6 +10,7 @@
 #include "platform/core/math.h"
 #include "platform/core/prefab.h"
 
+class LineRend1;
 class Object;
 class Scene;
 
@@ -33,13 +34,18 @@ const Prefab& musicCube();
 const Prefab& flame();
 const Prefab& cutBurst();
 const Prefab& tutorialCube();   // the music cube in the tutorial's colours
+const Prefab& missFlash();      // a red ring flashing at a missed cell ("MissFlash")
 
 struct Blade {
     Object& root;    // LineRend1's Cylinder: one unit long along x, scaled by the swipe
     Object& touch;   // the child turned 90 degrees about z: "Beam", trigger, Cutter, Delete1, UICounter
+    Object& wall;    // the back wall, with MissJudge
 };
 // The camera, the light, the backdrop, the blade and the back wall ("Wall", with MissJudge).
 // `scoreCounter` is the object whose ScoreCounter the hit counter feeds; `comboText` the combo display.
 Blade buildPlayField(Scene& scene, Object* scoreCounter, Object* comboText);
+// What a player sees of the play beyond the cubes: the trail along `swipe`'s swipes ("BladeTrail") and,
+// on the wall, the miss marks (a flash at the missed ring; the broken combo on `breakText`, if given).
+void addPlayFeedback(Scene& scene, LineRend1& swipe, Object& wall, Object* breakText);
 
 }  // namespace PlayField

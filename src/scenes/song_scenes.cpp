@@ -11,8 +11,10 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/store/text_resources.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "scenes/art/ui_style.h"
 #include "scenes/fitted_canvas.h"
 #include "scenes/play_field.h"
 #include "scenes/song_ui.h"
@@ -116,6 +118,10 @@ void buildSongScene(Scene& scene, const SongScene& song, const std::filesystem::
     swipe.Cylinder = blade.root.ref();
     swipe.Col = blade.touch.ref();
     swipe.near = PlayField::kSwipeDepth;
+    PlayField::addPlayFeedback(scene, swipe, blade.wall, &ui.breakText);
+    // A press on a button (the pause) is the button's alone: it starts no swipe, so it leaves no blade
+    // behind it on the screen through the pause and the countdown.
+    canvas.canvas.get<Canvas>()->setPointerCapture(PointerCapture::OnButtons);
 
     Object& gauge = ui.gauge;
     Slider& slider = *gauge.get<Slider>();
@@ -125,6 +131,8 @@ void buildSongScene(Scene& scene, const SongScene& song, const std::filesystem::
     bar.slider = Ref<Slider>(&slider);
     bar.fill = Ref<Image>(ui.gaugeFill.get<Image>());
     bar.judge = ui.judge.ref();
+    bar.clearedColor = UiStyle::kClearGreen;
+    bar.fullColor = UiStyle::kGold;
 
     Object& music = scene.createObject("StageMusic");
     music.add<AudioSource>().setGroup(AudioGroup::Music);   // the music volume of the settings

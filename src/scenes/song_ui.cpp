@@ -43,12 +43,15 @@ SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song) {
                            104, kGold);
     uiText(scene, combo, "ComboLabel", at(Vector2(0.5f, 0), Vector2(0, -12), Vector2(300, 44)), "COMBO", 34,
            kTextSecondary);
+    // A miss writes the combo it broke here for a moment (MissMark); the combo display itself hides.
+    Object& breakText = uiText(scene, safeArea, "BreakText", at(Vector2(0.5f, 0.8f), Vector2(0, -110), Vector2(600, 70)),
+                               "", 52, kFailRed);
 
     Object& judge = uiImage(scene, safeArea, "Judge", at(Vector2(0.5f, 0.62f), Vector2(0, 0), Vector2(960, 300)),
                             Look::judgeBanner(0));
     JudgeBanner& banner = judge.add<JudgeBanner>();
     for (int clear = 0; clear < 3; ++clear) banner.pictures[clear] = Look::judgeBanner(clear);
-    return SongUi{score, combo, gauge, fill, judge};
+    return SongUi{score, combo, gauge, fill, judge, breakText};
 }
 
 void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&) {

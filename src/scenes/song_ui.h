@@ -13,6 +13,7 @@ struct SongUi {
     Object& gauge;       // Slider (ClearBar goes beside it)
     Object& gaugeFill;   // Image: the slider's fill
     Object& judge;       // the judgement banner, hidden until the last seconds
+    Object& breakText;   // Text: the combo a miss broke, shown for a moment
 };
 
 SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song);

@@ -1,5 +1,6 @@
 #include "scenes/ui_kit.h"
 
+#include "menus/ui_sounds.h"
 #include "platform/core/scene.h"
 #include "platform/render/picture.h"
 #include "platform/ui/button.h"
@@ -37,7 +38,7 @@ Object& uiText(Scene& scene, Object& parent, const std::string& name, const UiPl
 Object& uiButton(Scene& scene, Object& parent, const std::string& name, const UiPlace& place,
                  std::shared_ptr<Picture> background, const std::string& label, float fontSize, Color32 labelColour) {
     Object& o = uiImage(scene, parent, name, place, std::move(background));
-    o.add<Button>();
+    o.add<Button>().addHandler([] { UiSounds::play("sfx/button.wav"); });
     if (!label.empty())
         uiText(scene, o, name + "Label", stretch(Vector2(0, 0), Vector2(1, 1)), label, fontSize, labelColour);
     return o;

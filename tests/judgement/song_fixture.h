@@ -9,6 +9,7 @@
 #include "judgement/bgm.h"
 #include "judgement/clear_bar.h"
 #include "judgement/miss_judge.h"
+#include "judgement/miss_mark.h"
 #include "judgement/result.h"
 #include "judgement/score_counter.h"
 #include "judgement/ui_counter.h"
@@ -74,6 +75,7 @@ struct SongSettings {
     float musicDelay = 0;
     bool missingClip = false;
     bool noLinks = false;   // every link left empty
+    Prefab missFlash;       // set: the wall also carries a MissMark with this flash and a "BreakText"
 };
 
 inline SongSettings& settings() {
@@ -105,6 +107,13 @@ inline void buildSong(Scene& s) {
     wall.add<BoxCollider>(Vector3(1, 1, 1)).setTrigger(true);
     wall.add<AudioSource>(toneClip(0.1f, "miss"));
     MissJudge& misses = wall.add<MissJudge>();
+    if (cfg.missFlash) {
+        MissMark& mark = wall.add<MissMark>();
+        mark.flash = cfg.missFlash;
+        Object& breakText = s.createObject("BreakText");
+        breakText.add<Text>("").setColor(Color32{255, 84, 100, 255});
+        mark.BreakText = breakText.ref();
+    }
 
     Object& gauge = s.createObject("Gauge");
     Slider& slider = gauge.add<Slider>();

@@ -9,6 +9,7 @@
 
 #include "menus/button_binding.h"
 #include "menus/stage_unlock.h"
+#include "menus/ui_sounds.h"
 #include "menu_rig.h"
 #include "orvo/call_recorder.h"
 
@@ -181,4 +182,17 @@ TEST(StageUnlock, AFinishedVideoActionReachesOnlyItsOwnOverlayOnItsOwnVisit) {
         }
         EXPECT_EQ(rec.pendingVideos(), 0u);
     }
+}
+
+TEST(StageUnlock, AWatchedVideoThatOpensAStageSoundsTheUnlock) {
+    CallRecorder rec;
+    UnlockRig r;
+    r.open();
+    rec.setVideoOutcome(VideoOutcome::Finished);
+    r.reward();
+    r.rig.frames(2);
+    EXPECT_EQ(r.locks(), (Locks{"S5Lock", "S6Lock"}));
+    Object* sounds = r.rig.any("UiSounds");
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_EQ(sounds->get<UiSounds>()->lastPlayed(), "sfx/unlock.wav");
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -183,5 +184,105 @@ TEST(Autoplay, EverySongSceneEndsInAPerfectRunWithItsRecordsStored) {
         EXPECT_EQ(store->getFloat(keys->highScore, -1), 150.0f * static_cast<float>(cubes)) << song.scene;
         EXPECT_EQ(store->getInt(keys->maxCombo, -1), cubes) << song.scene;
         EXPECT_EQ(store->getInt(keys->clearBadge, -1), 2) << song.scene;
+    }
+}
+
+// A pause in the middle of the autoplay's swipe for a cube about 0.3 s from its ring, then the resume
+// and its 3 s countdown: the swipe the pause cut short is planned again, and every cube is still cut.
+TEST(Autoplay, APauseDuringASwipeStillCutsTheCubeItWasFor) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_autoplay_pause";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const SongScene* song = nullptr;
+    for (const SongScene& s : songScenes())
+        if (s.scene == std::string_view("Concord2")) song = &s;
+    ASSERT_NE(song, nullptr);
+    const AutoplayRun play = tracedAutoplay(*song, dir / "first");
+    // The first swipe after 15 s: it is planned when its cube is 0.3 s from the blade.
+    const auto press = std::find_if(play.pointer.begin(), play.pointer.end(),
+                                    [](const PointerEvent& e) { return e.action == "press" && e.seconds > 15; });
+    ASSERT_NE(press, play.pointer.end());
+    const int cubes = chartCubeCount(*song, CLEAVE_TEST_ASSETS);
+    // The pause's click (a press, and its release a frame later) lands just before the swipe's press or
+    // in its very frame; the finger that clicks is the one that swipes, so the pause cannot come later.
+    for (int frame : {-3, -2, -1, 0}) {
+        SCOPED_TRACE("pause released " + std::to_string(frame) + " frames from the swipe's press");
+        const double at = press->seconds + frame / 60.0 - 1 / 60.0;
+        std::ostringstream script;
+        script << std::fixed << std::setprecision(5) << at << " click PauseButton\n"
+               << at + 1.0 << " click ResumeButton\n";
+        std::ofstream(dir / "pause.txt") << script.str();
+        Capture cap;
+        ASSERT_EQ(run({"--headless", "--autoplay", "--scene", "Concord2", "--until-scene", "Result", "--script",
+                       (dir / "pause.txt").string(), "--data-dir", (dir / std::to_string(frame + 3)).string()}),
+                  0);
+        ASSERT_EQ(cap.events("countdown").size(), 3u);   // the pause and the resume both happened
+        EXPECT_EQ(cap.events("hit").size(), static_cast<std::size_t>(cubes));
+        EXPECT_TRUE(cap.events("miss").empty());
+    }
+}
+
+// Chords cut whole: the autoplay's one swipe through every cube of a chord, released at a range of
+// times while they approach (from half a second early to 5 ms late), cuts all of them. Only the
+// chords whose previous cube arrives well before the earliest release are swiped, so no other cube
+// meets the waiting blade first; every other cube is missed.
+TEST(Chords, ASwipeThroughEveryCubeOfAChordCutsThemAllWhenEverItIsReleased) {
+    const double frame = 1.0 / 60;
+    for (const char* scene : {"NewAge1", "Concord2", "TryToFly2", "GoWhen1"}) {
+        SCOPED_TRACE(scene);
+        const SongScene* song = nullptr;
+        for (const SongScene& s : songScenes())
+            if (s.scene == std::string_view(scene)) song = &s;
+        ASSERT_NE(song, nullptr);
+        const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_chords_" + std::string(scene));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Capture cap;
+        ASSERT_EQ(run({"--headless", "--autoplay", "--scene", scene, "--until-scene", "Result", "--data-dir",
+                       (dir / "traced").string()}),
+                  0);
+        // The cubes of each arrival, and the swipes in order.
+        std::map<long, int> cubesAt;   // arrival step -> cubes
+        for (const std::string& l : cap.events("spawn"))
+            if (traceValue(l, "prefab") == "MusicCube") ++cubesAt[std::stol(traceValue(l, "step"))];
+        std::vector<PointerEvent> pointer;
+        for (const std::string& l : cap.events("pointer"))
+            pointer.push_back({std::stod(traceValue(l, "t")), traceValue(l, "action"), traceValue(l, "x"),
+                               traceValue(l, "y")});
+        auto arrivalOf = [](long spawnStep) { return static_cast<double>(spawnStep) * 0.02 + kCubeTravelSeconds; };
+        // Chords met by one swipe of their own: the swipe after the previous arrival and before this one.
+        struct Chord {
+            std::size_t swipe;   // index of its press in `pointer`
+            double arrival;
+            int cubes;
+        };
+        std::vector<Chord> chords;
+        double previousArrival = -10;
+        for (const auto& [step, count] : cubesAt) {
+            const double arrival = arrivalOf(step);
+            std::vector<std::size_t> swipes;
+            for (std::size_t i = 0; i + 2 < pointer.size(); i += 3)
+                if (pointer[i + 2].seconds > previousArrival && pointer[i + 2].seconds < arrival) swipes.push_back(i);
+            if (count >= 2 && swipes.size() == 1 && arrival - previousArrival > 0.7) chords.push_back({swipes[0], arrival, count});
+            previousArrival = arrival;
+        }
+        ASSERT_GE(chords.size(), 3u);
+        int chordCubes = 0;
+        for (const Chord& c : chords) chordCubes += c.cubes;
+        for (double early : {0.5, 0.3, 0.1, 0.05, 0.01, 0.0, -0.005}) {
+            SCOPED_TRACE("released " + std::to_string(early) + " s before the arrival");
+            std::ostringstream script;
+            script << std::fixed << std::setprecision(5);
+            for (const Chord& c : chords) {
+                const PointerEvent* swipe = &pointer[c.swipe];
+                // Whole frames, the release on the latest frame at or before arrival - early.
+                const double shift = std::floor((c.arrival - early - swipe[2].seconds) / frame + 1e-6) * frame;
+                for (int k = 0; k < 3; ++k)
+                    script << swipe[k].seconds + shift << ' ' << swipe[k].action << ' ' << swipe[k].x << ' '
+                           << swipe[k].y << '\n';
+            }
+            const Outcome o = playScript(*song, script.str(), dir);
+            EXPECT_EQ(o.hits, static_cast<std::size_t>(chordCubes)) << chords.size() << " chords";
+        }
     }
 }

@@ -17,6 +17,9 @@
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
+#include "platform/audio/audio_source.h"
+#include "scenes/menu_scenes.h"
+#include "scenes/song_scenes.h"
 #include "scenes/game.h"
 #include "platform/store/prefs_store.h"
 #include "songs/song_table.h"
@@ -433,4 +436,24 @@ TEST(GameLayout, EveryScreenAtEveryShapeKeepsItsButtonsAndTextsApartAndInsideThe
                 }
             }
         }
+}
+
+// The tutorial plays its own song from its first frame on a plain audio source, and after its 22 s
+// leaves for the first song, not for the result screen.
+TEST(GameFlow, TheTutorialPlaysItsSongAndStillLeavesForTheFirstSong) {
+    TestEngine t(60);
+    registerMenuScenes(t.engine);
+    registerSongScenes(t.engine);
+    t.start("Tutorial");
+    t.frames(30);
+    Object* music = t.engine.scene().find("TutorialMusic");
+    ASSERT_NE(music, nullptr);
+    AudioSource* source = music->get<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(source->clip());
+    EXPECT_NEAR(source->clip()->length(), 23.0f, 0.01f);
+    EXPECT_TRUE(source->mainPlaying());
+    EXPECT_GT(source->position(), 0);
+    EXPECT_GT(t.framesUntil([&] { return t.engine.sceneName() != "Tutorial"; }, 60 * 25), 0);
+    EXPECT_EQ(t.engine.sceneName(), "NewAge1");
 }

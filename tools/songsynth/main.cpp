@@ -2,7 +2,9 @@
 // game's song table names.
 //   songsynth --out song.wav --bpm 120 --length 60 --key 57 --minor --accents 3.0,3.5,4.0
 //   songsynth --effect cut --out cut.wav
-//   songsynth --all --assets assets --out build/assets      (the build runs this)
+//   songsynth --all --assets assets --out build/assets      (the build runs this: every song clip,
+//                                                           the tutorial's song, the menus' loop and
+//                                                           the play's and the UI's effects)
 //   songsynth --chart songs/x/normal.csv --delay 1 --bpm 120 --out songs/x/music.wav
 //                                     (a song folder's clip, accents on the chart's arrivals)
 #include <CLI/CLI.hpp>
@@ -26,7 +28,20 @@ struct Job {
     fs::path relative;   // under the assets folders
     const songsynth::ClipPlan* clip = nullptr;
     songsynth::Effect effect = songsynth::Effect::Cut;
+    bool menuLoop = false;
 };
+
+// The menus' loop: eight bars at an easy tempo in a major key.
+songsynth::SongSpec menuTune() {
+    songsynth::SongSpec tune;
+    tune.bpm = 96;
+    tune.keyRoot = 55;
+    tune.minor = false;
+    tune.progression = {0, 5, 3, 4};
+    tune.seed = 9;
+    tune.style = 1;
+    return tune;
+}
 
 // Every clip and effect the game loads. A file already under the source assets (a piece a chart
 // maker dropped in) is left to the asset copy. Clips render in parallel, one a thread.
@@ -38,8 +53,16 @@ int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
 
     std::vector<Job> work;
     for (const songsynth::ClipPlan& clip : plans.clips) work.push_back({clip.music, &clip});
-    work.push_back({"sfx/cut.wav", nullptr, songsynth::Effect::Cut});
-    work.push_back({"sfx/miss.wav", nullptr, songsynth::Effect::Miss});
+    const songsynth::ClipPlan tutorial = songsynth::tutorialClip();
+    work.push_back({tutorial.music, &tutorial});
+    work.push_back({"music/menu_loop.wav", nullptr, songsynth::Effect::Cut, true});
+    const std::pair<const char*, songsynth::Effect> effects[] = {
+        {"sfx/cut.wav", songsynth::Effect::Cut},         {"sfx/miss.wav", songsynth::Effect::Miss},
+        {"sfx/button.wav", songsynth::Effect::Button},   {"sfx/lock.wav", songsynth::Effect::Lock},
+        {"sfx/unlock.wav", songsynth::Effect::Unlock},   {"sfx/count3.wav", songsynth::Effect::Count3},
+        {"sfx/count2.wav", songsynth::Effect::Count2},   {"sfx/count1.wav", songsynth::Effect::Count1},
+        {"sfx/clear.wav", songsynth::Effect::Clear},     {"sfx/fail.wav", songsynth::Effect::Fail}};
+    for (const auto& [file, effect] : effects) work.push_back({file, nullptr, effect});
     std::erase_if(work, [&](const Job& job) {
         std::error_code ec;
         if (!fs::exists(assets / job.relative, ec)) return false;
@@ -48,7 +71,8 @@ int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
     });
     // The longest clips first, so the threads finish together.
     std::sort(work.begin(), work.end(), [](const Job& a, const Job& b) {
-        return (a.clip ? a.clip->tune.lengthSeconds : 0) > (b.clip ? b.clip->tune.lengthSeconds : 0);
+        return (a.clip ? a.clip->tune.lengthSeconds : a.menuLoop ? 30 : 0) >
+               (b.clip ? b.clip->tune.lengthSeconds : b.menuLoop ? 30 : 0);
     });
     for (const Job& job : work)
         if (job.relative.extension() != ".wav") {
@@ -63,8 +87,9 @@ int makeAll(const fs::path& assets, const fs::path& out, unsigned jobs) {
     auto worker = [&] {
         for (std::size_t i = next++; i < work.size(); i = next++) {
             const Job& job = work[i];
-            const std::vector<float> samples = job.clip ? songsynth::renderSong(job.clip->tune)
-                                                        : songsynth::renderEffect(job.effect);
+            const std::vector<float> samples = job.clip       ? songsynth::renderSong(job.clip->tune)
+                                               : job.menuLoop ? songsynth::renderLoop(menuTune(), 8)
+                                                              : songsynth::renderEffect(job.effect);
             std::string error;
             const bool ok = songsynth::writeWav(out / job.relative, samples, 2, songsynth::kSampleRate, error);
             const std::lock_guard<std::mutex> lock(print);

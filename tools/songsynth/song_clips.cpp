@@ -145,4 +145,23 @@ ClipPlans planClips(std::span<const SongScene> scenes, const std::filesystem::pa
     return plans;
 }
 
+ClipPlan tutorialClip() {
+    ClipPlan plan;
+    plan.music = "music/tutorial.wav";
+    plan.scenes = {"Tutorial"};
+    SongSpec& tune = plan.tune;
+    tune.bpm = 120;
+    tune.keyRoot = 60;
+    tune.minor = false;
+    tune.progression = {0, 4, 5, 3};
+    tune.seed = 5;
+    tune.style = 0;
+    for (const Arrival& a : chartArrivals(chart(ChartId::Tutorial), 1.0f))
+        tune.accents.push_back(a.sceneSeconds - kAccentLeadSeconds);
+    // The first accent on a downbeat, the beats repeating from there both ways.
+    tune.gridOffsetSeconds = tune.accents.empty() ? 0 : tune.accents.front();
+    tune.lengthSeconds = 23;   // the scene leaves for the first song at 22 s
+    return plan;
+}
+
 }  // namespace songsynth

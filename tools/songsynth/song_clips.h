@@ -56,4 +56,8 @@ struct ClipPlans {
 // the groove stops and the last chord rings out.
 ClipPlans planClips(std::span<const SongScene> scenes, const std::filesystem::path& assets);
 
+// The tutorial's song, "music/tutorial.wav": its accents on the tutorial chart's six arrivals (the
+// scene's unit is 1 s and its music starts with the scene), long enough for its 22 s.
+ClipPlan tutorialClip();
+
 }  // namespace songsynth

@@ -244,23 +244,80 @@ std::vector<float> renderSong(const SongSpec& s) {
 }
 
 std::vector<float> renderEffect(Effect effect) {
-    Mix mix(static_cast<std::size_t>(0.5 * kSampleRate));
-    std::mt19937 rng(effect == Effect::Cut ? 7u : 11u);
-    if (effect == Effect::Cut) {
-        // A bright swish over a short glassy ping.
-        noiseHit(mix, rng, 0, 0.16, 22, 0.5, 0, 0, 1);
-        playVoice(mix, 0, Voice{midiHz(96), 0.05, 0.25, 0.001, 0.08, 0.2, 0.15, 0.1, 9, 0, 0.7});
-    } else {
-        // A low dull thud with a falling tone.
-        kick(mix, 0, 0.5);
-        playVoice(mix, 0.01, Voice{midiHz(40), 0.18, 0.3, 0.002, 0.15, 0.3, 0.1, 0.8, 0, 0, 0.1});
+    const bool stinger = effect == Effect::Clear || effect == Effect::Fail;
+    Mix mix(static_cast<std::size_t>((stinger ? 2.2 : 0.5) * kSampleRate));
+    std::mt19937 rng(7u + static_cast<unsigned>(effect) * 4u);
+    auto ping = [&](double at, int note, double seconds, double gain, double brightness) {
+        playVoice(mix, at, Voice{midiHz(note), seconds, gain, 0.002, 0.08, 0.3, 0.12, 0.2, 4, 0, brightness});
+    };
+    switch (effect) {
+        case Effect::Cut:
+            // A bright swish over a short glassy ping.
+            noiseHit(mix, rng, 0, 0.16, 22, 0.5, 0, 0, 1);
+            playVoice(mix, 0, Voice{midiHz(96), 0.05, 0.25, 0.001, 0.08, 0.2, 0.15, 0.1, 9, 0, 0.7});
+            break;
+        case Effect::Miss:
+            // A low dull thud with a falling tone.
+            kick(mix, 0, 0.5);
+            playVoice(mix, 0.01, Voice{midiHz(40), 0.18, 0.3, 0.002, 0.15, 0.3, 0.1, 0.8, 0, 0, 0.1});
+            break;
+        case Effect::Button:   // a soft, short tick
+            ping(0, 84, 0.03, 0.3, 0.5);
+            noiseHit(mix, rng, 0, 0.03, 90, 0.12, 0, 0, 1);
+            break;
+        case Effect::Lock:   // two low dull knocks: closed
+            ping(0, 50, 0.06, 0.45, 0.12);
+            ping(0.09, 47, 0.08, 0.45, 0.12);
+            break;
+        case Effect::Unlock:   // a rising bright arpeggio: open
+            for (int k = 0; k < 4; ++k) ping(0.06 * k, 72 + (k == 3 ? 12 : 4 * k - (k == 2 ? 1 : 0)), 0.12, 0.28, 0.5);
+            break;
+        case Effect::Count3:
+        case Effect::Count2:
+        case Effect::Count1: {   // a clock-like blip, a step higher for each digit nearer the go
+            const int step = effect == Effect::Count3 ? 0 : (effect == Effect::Count2 ? 1 : 2);
+            ping(0, 76 + 2 * step, 0.06, 0.35, 0.35);
+            break;
+        }
+        case Effect::Clear: {   // a major chord rolled upward and held
+            const int notes[4] = {60, 64, 67, 72};
+            for (int k = 0; k < 4; ++k)
+                playVoice(mix, 0.07 * k,
+                          Voice{midiHz(notes[k]), 1.2, 0.16, 0.005, 0.3, 0.6, 0.6, 0.35, 6, -0.3 + 0.2 * k, 0.3});
+            ping(0.28, 84, 0.2, 0.2, 0.5);
+            break;
+        }
+        case Effect::Fail: {   // a minor chord falling away
+            const int notes[3] = {64, 60, 57};
+            for (int k = 0; k < 3; ++k)
+                playVoice(mix, 0.18 * k, Voice{midiHz(notes[k]), 0.5, 0.2, 0.01, 0.3, 0.5, 0.5, 0.3, 0, 0, 0.15});
+            playVoice(mix, 0.36, Voice{midiHz(45), 1.0, 0.22, 0.01, 0.5, 0.5, 0.6, 0.2, 0, 0, 0.1});
+            break;
+        }
     }
     std::vector<float> out(mix.frames() * 2);
     for (std::size_t i = 0; i < mix.frames(); ++i) {
-        out[2 * i] = static_cast<float>(std::tanh(mix.l[i]));
-        out[2 * i + 1] = static_cast<float>(std::tanh(mix.r[i]));
+        out[2 * i] = static_cast<float>(std::tanh(mix.l[i]) * kCeiling);
+        out[2 * i + 1] = static_cast<float>(std::tanh(mix.r[i]) * kCeiling);
     }
     return out;
+}
+
+std::vector<float> renderLoop(const SongSpec& tune, int bars) {
+    SongSpec s = tune;
+    s.accents.clear();
+    s.endSeconds = -1;
+    const double bar = 4 * 60.0 / s.bpm;
+    const double loopSeconds = bars * bar;
+    // Rendered a bar early (its soft count-in falls there) and with a tail (the song's closing fade falls
+    // there), the loop is the window between: its first notes carry the ring of the bar before, which
+    // plays the chord and the drums of the loop's last bar, as a repeat would.
+    s.gridOffsetSeconds = bar;
+    s.lengthSeconds = bar + loopSeconds + 2.0;
+    const std::vector<float> song = renderSong(s);
+    const auto from = static_cast<std::ptrdiff_t>(std::llround(bar * kSampleRate)) * 2;
+    const auto frames = static_cast<std::ptrdiff_t>(std::llround(loopSeconds * kSampleRate));
+    return std::vector<float>(song.begin() + from, song.begin() + from + frames * 2);
 }
 
 bool writeWav(const std::filesystem::path& file, const std::vector<float>& data, int channels, int rate,

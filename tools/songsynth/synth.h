@@ -30,8 +30,14 @@ constexpr int kSampleRate = 32000;
 // peaks stay under -1 dBFS.
 std::vector<float> renderSong(const SongSpec& tune);
 
-enum class Effect { Cut, Miss };
+// The play's cut and miss; the UI's button, lock (a locked stage pressed) and unlock; the resume
+// countdown's digits (3, 2, 1, each a step higher); the result's clear and fail stingers.
+enum class Effect { Cut, Miss, Button, Lock, Unlock, Count3, Count2, Count1, Clear, Fail };
 std::vector<float> renderEffect(Effect effect);
+
+// A loop for the menus: `bars` bars (a multiple of the progression) of the tune's groove without
+// accents, no count-in and no fade, so that it repeats without a seam. Peaks under -1 dBFS.
+std::vector<float> renderLoop(const SongSpec& tune, int bars);
 
 // 16-bit PCM WAV; false with a reason on failure. Written to a temporary file and renamed into place.
 bool writeWav(const std::filesystem::path& file, const std::vector<float>& interleaved, int channels, int rate,

@@ -203,7 +203,7 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     for (const Item& item : blended_) drawItem(item, textures, frame);
     glFrontFace(GL_CW);
 
-    // Particles: squares facing the camera, their alpha fading with age.
+    // Particles: squares facing the camera (with their burst's picture), their alpha fading with age.
     bursts_.clear();
     engine.scene().findAll(bursts_);
     const Vector3 right = camera->transform().right();
@@ -211,6 +211,8 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     sprites.begin(viewProjection);
     const GLuint white = textures.white();
     for (const ParticleBurst* burst : bursts_) {
+        const std::shared_ptr<const Picture>& picture = burst->settings.texture;
+        const GLuint texture = picture ? textures.texture(*picture, frame) : white;
         for (const Particle& p : burst->particles()) {
             const float life = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
             Color32 c = p.color;
@@ -219,7 +221,7 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
             if (c.a == 0) continue;
             const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
             const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
-            sprites.quad(white, corners, c);
+            sprites.quad(texture, corners, c);
         }
     }
     glDisable(GL_CULL_FACE);

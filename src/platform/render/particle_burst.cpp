@@ -51,7 +51,7 @@ void ParticleBurst::onStart() {
         const float z = random.between(-1, 1);
         const float around = random.between(0, 6.28318531f);
         const float r = std::sqrt(std::max(0.0f, 1 - z * z));
-        const Vector3 direction(r * std::cos(around), r * std::sin(around), z);
+        const Vector3 direction = Vector3(r * std::cos(around), r * std::sin(around), z) * s.spread;
         Particle p;
         p.position = origin;
         p.velocity = direction * random.between(s.minSpeed, s.maxSpeed);

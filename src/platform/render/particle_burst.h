@@ -1,13 +1,16 @@
 // particle_burst.h: a one-shot burst: N particles leave the object's position at once, in random
 // directions, fly in world space while fading out, and the object is removed when the last one dies.
 // It runs on game time (the scaled frame time), so it stands still while the time scale is 0.
-// The backend draws each live particle as a camera-facing square of `size` world units.
+// The backend draws each live particle as a camera-facing square of `size` world units, with the
+// settings' picture on it when there is one (a soft round dot), else plain.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/render/picture.h"
 
 struct Particle {
     Vector3 position{0, 0, 0};   // world
@@ -25,6 +28,9 @@ struct ParticleBurstSettings {
     float size = 0.1f;
     Color32 color{255, 255, 255, 255};
     Vector3 gravity{0, 0, 0};                       // added to every velocity, per second
+    Vector3 spread{1, 1, 1};                        // scales each direction per axis: (1, 1, 0.2) keeps a
+                                                    // burst near its plane, away from a camera close by
+    std::shared_ptr<const Picture> texture;         // drawn on each particle; none: a plain square
     std::uint32_t seed = 0;                         // 0: the next seed of a process-wide sequence
 };
 

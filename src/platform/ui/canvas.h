@@ -11,6 +11,7 @@
 enum class PointerCapture {
     None,         // presses go through to the scene (buttons still take their clicks)
     OnElements,   // presses on one of its active images or buttons (a banner strip)
+    OnButtons,    // presses on one of its active buttons only (a song's pause button)
     WholeScreen,  // every press anywhere (a full-screen advert)
 };
 

@@ -62,7 +62,8 @@ UiHit UiHitTest::at(const Scene& scene, Vector2 pixel) {
 
 bool UiHitTest::captures(const Canvas& canvas, Vector2 pixel) const {
     switch (canvas.pointerCapture()) {
-        case PointerCapture::None: return false;
+        case PointerCapture::None:
+        case PointerCapture::OnButtons: return false;   // its buttons were all missed already
         case PointerCapture::WholeScreen: return true;
         case PointerCapture::OnElements: break;
     }

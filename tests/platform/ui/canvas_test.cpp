@@ -125,3 +125,40 @@ TEST(UiOverlay, AnOverlayCapturingOnItsElementsTakesOnlyPressesOnThem) {
     EXPECT_EQ(rig.gesture({540, 960}), kSeen);     // beside it: the scene sees the press and its button clicks
     EXPECT_EQ(rig.clicks, std::vector<std::string>{"Pause"});
 }
+
+// A song's canvas: a press on its pause button is the button's alone (no swipe begins), while presses
+// on its pictures and beside them reach the swipe.
+TEST(UiCapture, ACanvasCapturingOnItsButtonsHidesOnlyPressesOnThem) {
+    TestEngine te;
+    std::vector<std::string> clicks, swipe;
+    te.scene("A", [&](Scene& s) {
+        Object& c = s.createObject("Canvas");
+        c.add<Canvas>().setPointerCapture(PointerCapture::OnButtons);
+        button(s, c, "PauseButton", 880, 1720, 200, 200, clicks);
+        Object& picture = s.createObject("Gauge", &c);
+        auto& r = picture.add<RectLayout>();
+        r.setAnchors({0, 0}, {0, 0});
+        r.setOffsets({0, 1500}, {800, 1600});
+        picture.add<Image>();
+        s.createObject("Swipe").add<Probe>().frame = [&swipe](Probe&) {
+            const Pointer& p = Pointer::primary();
+            swipe.push_back(std::string(p.pressed() ? "P" : "") + (p.held() ? "H" : "") + (p.released() ? "R" : ""));
+        };
+    });
+    te.start("A");
+    te.frames(1);
+    auto gesture = [&](Vector2 at) {
+        swipe.clear();
+        Pointer& p = te.engine.module<InputModule>()->pointer();
+        p.queuePress(at);
+        te.frames(2);
+        p.queueRelease(at);
+        te.frames(2);
+        return swipe;
+    };
+    EXPECT_EQ(gesture({980, 1820}), kUnseen);
+    EXPECT_EQ(clicks, std::vector<std::string>{"PauseButton"});
+    EXPECT_EQ(gesture({400, 1550}), kSeen);   // on the picture
+    EXPECT_EQ(gesture({540, 900}), kSeen);    // on nothing
+    EXPECT_EQ(clicks.size(), 1u);
+}
