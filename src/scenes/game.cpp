@@ -6,6 +6,8 @@
 #include "scenes/autoplay.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/song_scenes.h"
+#include "songs/song_folder.h"
+#include "songs/song_table.h"
 
 GameDefinition cleaveGame() {
     GameDefinition game;
@@ -20,6 +22,10 @@ GameDefinition cleaveGame() {
     game.setup = [](Engine& engine, const RunOptions& options) {
         serveAdvertPlacements(engine);
         if (options.autoplay) engine.addModule<Autoplay>();
+    };
+    // A run that plays a song stage or a folder song is kept in replays/.
+    game.isSongScene = [](const std::string& scene) {
+        return songScene(scene).has_value() || parseFolderSceneName(scene).has_value();
     };
     return game;
 }
