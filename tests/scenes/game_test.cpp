@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <stdlib.h>
 
@@ -243,6 +244,15 @@ std::vector<std::string> gameplay(const std::vector<std::string>& lines) {
 // pointer event, cut, hit and miss in its frame and the same result, here for a folder song and a stage
 // played from their scene on autoplay, and a stage reached through the menus by a player's clicks.
 TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
+    // A player who swipes across the top, middle and bottom rows in turn, four times a second: some
+    // cubes cut, most missed.
+    std::ostringstream swipes;
+    for (int i = 0; i < 120; ++i) {
+        const double t = 2.0 + 0.25 * i;
+        const int y = 700 + 260 * (i % 3);
+        swipes << t << " press 100 " << y << "\n" << t + 0.05 << " move 980 " << y << "\n"
+               << t + 0.1 << " release 980 " << y << "\n";
+    }
     const struct {
         std::string name;
         std::vector<std::string> args;
@@ -253,6 +263,7 @@ TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
         {"stage", {"--autoplay", "--scene", "Concord2"}, "", "Concord2"},
         {"menus", {"--autoplay"}, "1.0 click StartButton\n2.0 click Stage1\n3.0 click EasyButton\n3.5 click StartButton\n",
          "NewAge1"},
+        {"swipes", {"--scene", "Song:glasswork:Easy"}, swipes.str(), "Song:glasswork:Easy"},
     };
     for (const auto& r : runs) {
         const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_game_replay_" + r.name);
@@ -272,6 +283,9 @@ TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
             played = cap.trace();
             ASSERT_EQ(cap.events("result").size(), 1u) << r.name;
             ASSERT_FALSE(cap.events("hit").empty()) << r.name;
+            if (r.name == "swipes") {
+                ASSERT_FALSE(cap.events("miss").empty());
+            }
         }
         const fs::path last = dir / "played" / "replays" / "last.replay";
         const fs::path ofSong = GameRun::songReplayFile(dir / "played", r.song);
