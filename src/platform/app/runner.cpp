@@ -72,6 +72,9 @@ public:
     std::int64_t beginFrame(Engine& engine) override {
         if (inner_->beginFrame(engine) < 0) return -1;
         if (InputModule* input = engine.module<InputModule>()) input->pointer().clearQueue();
+        int width = 0, height = 0;   // the recorded screen, whatever the window's is now
+        replay_.screenAt(engine.totalFrames() + 1, width, height);
+        if (width != engine.screenWidth() || height != engine.screenHeight()) engine.setScreenSize(width, height);
         const std::optional<std::int64_t> ticks = replay_.nextFrame();
         return ticks ? *ticks : -1;   // every recorded frame has run: the run ends as it ended then
     }
@@ -241,7 +244,10 @@ bool GameRun::frame() {
     if (options_.seconds && engine.realTime() >= *options_.seconds) return false;
     const std::int64_t ticks = backend_->beginFrame(engine);
     if (ticks < 0) return false;
-    if (recording_) recording_->addFrame(ticks);
+    if (recording_) {
+        recording_->addFrame(ticks);
+        recording_->addScreen(engine.totalFrames() + 1, engine.screenWidth(), engine.screenHeight());
+    }
     engine.runFrame(ticks);
     if (recording_ && recording_->settings.song.empty() && isSongScene_ && isSongScene_(engine.sceneName()))
         recording_->settings.song = engine.sceneName();

@@ -61,6 +61,18 @@ void Replay::addEvents(std::uint64_t frame, const std::vector<Pointer::Event>& a
     for (const Pointer::Event& e : applied) events_.push_back({frame, e.kind, e.at});
 }
 
+void Replay::addScreen(std::uint64_t frame, int width, int height) {
+    const int lastWidth = screens_.empty() ? settings.width : screens_.back().width;
+    const int lastHeight = screens_.empty() ? settings.height : screens_.back().height;
+    if (width != lastWidth || height != lastHeight) screens_.push_back({frame, width, height});
+}
+
+void Replay::screenAt(std::uint64_t frame, int& width, int& height) {
+    while (nextScreen_ < screens_.size() && screens_[nextScreen_].frame <= frame) ++nextScreen_;
+    width = nextScreen_ == 0 ? settings.width : screens_[nextScreen_ - 1].width;
+    height = nextScreen_ == 0 ? settings.height : screens_[nextScreen_ - 1].height;
+}
+
 std::uint64_t Replay::frames() const {
     std::uint64_t n = 0;
     for (const Run& r : runs_) n += r.count;
@@ -79,6 +91,9 @@ std::string Replay::text() const {
     for (const Run& r : runs_)
         add(std::snprintf(line, sizeof line, "t %llu %lld\n", static_cast<unsigned long long>(r.count),
                           static_cast<long long>(r.ticks)));
+    for (const Screen& sc : screens_)
+        add(std::snprintf(line, sizeof line, "s %llu %d %d\n", static_cast<unsigned long long>(sc.frame), sc.width,
+                          sc.height));
     for (const Event& e : events_)
         add(std::snprintf(line, sizeof line, "p %llu %s %.9g %.9g\n", static_cast<unsigned long long>(e.frame),
                           kActions[e.kind], static_cast<double>(e.at.x), static_cast<double>(e.at.y)));
@@ -117,6 +132,7 @@ ReplayParse Replay::parse(std::string_view text, const std::string& source) {
     int lineNumber = 0;
     bool sawFormat = false, sawVersion = false, sawRate = false, sawScene = false, sawEnd = false;
     std::uint64_t lastEventFrame = 0;
+    std::uint64_t lastScreenFrame = 0;
     while (!text.empty()) {
         ++lineNumber;
         const std::size_t eol = text.find('\n');
@@ -185,6 +201,15 @@ ReplayParse Replay::parse(std::string_view text, const std::string& source) {
             if (!arity(2) || !count || !ticks || *count == 0 || *ticks < 0)
                 return fail("write \"t FRAMES TICKS\": a frame count above 0 and a length of 0 ticks or more");
             replay.runs_.push_back({*count, *ticks});
+        } else if (key == "s") {
+            const auto frame = number<std::uint64_t>(a);
+            const auto w = number<int>(b);
+            const auto h = number<int>(c);
+            if (!arity(3) || !frame || *frame == 0 || !w || !h || *w < 1 || *h < 1 || *w > 99999 || *h > 99999)
+                return fail("write \"s FRAME WIDTH HEIGHT\": a frame from 1 and 1 to 99999 pixels each");
+            if (*frame <= lastScreenFrame) return fail("screen sizes must come in frame order");
+            lastScreenFrame = *frame;
+            replay.screens_.push_back({*frame, *w, *h});
         } else if (key == "p") {
             const auto frame = number<std::uint64_t>(a);
             const auto x = number<float>(c);

@@ -13,6 +13,7 @@
 //   analytics on                 on, or off (--no-analytics)
 //   song NewAge1                 the first song scene the run played (for people; not read back)
 //   t 250 1                      250 frames of 1 tick each (frame lengths, run-length coded, in order)
+//   s 120 1280 720               from frame 120 on the screen is 1280 x 720 (a window resized)
 //   p 251 press 540 960          in frame 251 (the run's first frame is 1): press, move or release at
 //                                X Y, pixels from the bottom left (exact: nine significant digits)
 //   end 900 12                   the run's frame count and pointer event count, a check on the file
@@ -57,6 +58,8 @@ public:
     // Recording.
     void addFrame(std::int64_t ticks);
     void addEvents(std::uint64_t frame, const std::vector<Pointer::Event>& applied);
+    // The screen size `frame` runs with; a change from the last one is kept.
+    void addScreen(std::uint64_t frame, int width, int height);
     std::string text() const;
     // Writes the file whole or not at all (a temporary beside it, then renamed); false: `error` says why.
     bool save(const std::filesystem::path& file, std::string& error) const;
@@ -70,6 +73,8 @@ public:
     std::optional<std::int64_t> nextFrame();
     // Queues on the pointer the events recorded for `frame`.
     void queueEvents(std::uint64_t frame, Pointer& pointer);
+    // The screen size `frame` ran with (frames in order).
+    void screenAt(std::uint64_t frame, int& width, int& height);
 
 private:
     struct Run {
@@ -78,6 +83,13 @@ private:
     };
     std::vector<Run> runs_;
     std::vector<Event> events_;
+    struct Screen {
+        std::uint64_t frame;
+        int width;
+        int height;
+    };
+    std::vector<Screen> screens_;
+    std::size_t nextScreen_ = 0;
     std::size_t nextRun_ = 0;
     std::uint64_t usedOfRun_ = 0;
     std::size_t nextEvent_ = 0;

@@ -237,13 +237,14 @@ TEST(Runner, AScreenshotThatWasNotWrittenEndsTheRunWithANonZeroStatusAndSaysWhy)
 
 namespace {
 
-// A window's clock in miniature: a millisecond clock whose frames run 16, 17 or 33 ms, never the same
-// twice in a row for long.
+// A window in miniature: a millisecond clock whose frames run 16, 17 or 33 ms, never the same twice in
+// a row for long, and a resize to landscape in frame 20.
 class UnevenBackend final : public Backend {
 public:
     double ticksPerSecond() const override { return 1000; }
     bool open(Engine&, const RunOptions&) override { return true; }
-    std::int64_t beginFrame(Engine&) override {
+    std::int64_t beginFrame(Engine& engine) override {
+        if (frame_ == 19) engine.setScreenSize(1280, 720);
         static constexpr std::int64_t kLengths[] = {16, 17, 16, 33, 17};
         return kLengths[frame_++ % 5];
     }
@@ -258,7 +259,15 @@ GameDefinition songGame() {
     GameDefinition g = testGame();
     g.registerScenes = [](Engine& e) {
         e.registerScene("Title", [](Scene&) {});
-        e.registerScene("Song", [](Scene&) {});
+        // The song traces the screen size each frame it changes.
+        e.registerScene("Song", [](Scene& s) {
+            s.createObject("Screen").add<Probe>().frame = [width = 0](Probe&) mutable {
+                Engine& engine = *Engine::current();
+                if (engine.screenWidth() == width) return;
+                width = engine.screenWidth();
+                Trace::event("screen").kv("w", width).kv("h", static_cast<long long>(engine.screenHeight()));
+            };
+        });
     };
     g.isSongScene = [](const std::string& scene) { return scene == "Song"; };
     return g;
@@ -282,6 +291,7 @@ TEST(Runner, ARunOnAnUnevenClockReplaysHeadlessInTheSameFramesAndTimes) {
         ASSERT_EQ(runGame(static_cast<int>(argv.size()), argv.data(), songGame(), uneven), 0);
         played = cap.trace();
         ASSERT_EQ(cap.events("pointer").size(), 6u);
+        ASSERT_EQ(cap.events("screen").size(), 2u);
     }
     const fs::path last = GameRun::lastReplayFile(dir / "played");
     ASSERT_TRUE(fs::exists(last));

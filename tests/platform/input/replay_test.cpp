@@ -28,6 +28,7 @@ Replay recorded() {
     Pointer::Event release{Pointer::Event::Release, Vector2(-2.5f, 3e-7f), false};
     r.addEvents(2, {press, move});
     r.addEvents(5, {release});
+    for (std::uint64_t frame = 1; frame <= 5; ++frame) r.addScreen(frame, frame < 4 ? 720 : 1280, frame < 4 ? 1280 : 720);
     return r;
 }
 
@@ -47,6 +48,7 @@ TEST(Replay, ATextReadsBackToTheSameSettingsFramesAndExactPositions) {
     EXPECT_EQ(r.settings.ads, "skip");
     EXPECT_TRUE(r.settings.noAnalytics);
     EXPECT_EQ(r.text(), text);
+    EXPECT_NE(text.find("\ns 4 1280 720\np "), std::string::npos) << "one line for the one resize: " << text;
 
     // Frame by frame: the lengths in order, each frame's events queued at its input step and no sooner.
     const std::int64_t lengths[] = {16666667, 16666667, 16666667, 33333334, 16666666};
@@ -55,6 +57,10 @@ TEST(Replay, ATextReadsBackToTheSameSettingsFramesAndExactPositions) {
     for (std::uint64_t frame = 1; frame <= 5; ++frame) {
         EXPECT_EQ(r.nextFrame(), lengths[frame - 1]) << frame;
         r.queueEvents(frame, pointer);
+        int width = 0, height = 0;
+        r.screenAt(frame, width, height);
+        EXPECT_EQ(width, frame < 4 ? 720 : 1280) << frame;
+        EXPECT_EQ(height, frame < 4 ? 1280 : 720) << frame;
         pointer.beginFrame();
         EXPECT_EQ(pointer.applied().size(), appliedIn[frame - 1]) << frame;
         if (frame == 2) {
@@ -89,6 +95,8 @@ TEST(Replay, ABrokenFileIsRefusedWithItsLineAndWhatIsWrong) {
         {head + "size 0 10\n", "line 5: write the screen as"},
         {head + "ads sometimes\n", "line 5: write the advert mode"},
         {head + "t 1 1\nend 1 0\nt 1 1\n", "line 7: nothing may follow the \"end\" line"},
+        {head + "s 5 0 720\n", "line 5: write \"s FRAME WIDTH HEIGHT\""},
+        {head + "s 5 10 10\ns 5 20 20\n", "line 6: screen sizes must come in frame order"},
         {head + "jump 1\n", "line 5: \"jump\" is not a replay line"},
         {"cleave-replay 1\nrate 60\nscene T\nt 1 1\nend 1 0\n", "the \"version\" line is missing"},
     };
