@@ -1,6 +1,9 @@
 // The whole game through its own scenes and the real command line: a player's clicks from the title
 // through a song and its result to the next song and back to the stage select.
+#include "scenes/game.h"
+
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,12 +11,9 @@
 #include <iterator>
 #include <sstream>
 
-#include <stdlib.h>
-
 #include "platform/app/runner.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/input/replay.h"
-#include "scenes/game.h"
 #include "platform/store/prefs_store.h"
 #include "songs/song_table.h"
 #include "support/headless.h"
@@ -238,7 +238,7 @@ std::vector<std::string> gameplay(const std::vector<std::string>& lines) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 // Every song run is kept in replays/, and --replay plays it back headless to the very same lines: each
 // pointer event, cut, hit and miss in its frame and the same result, here for a folder song and a stage
@@ -250,7 +250,8 @@ TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
     for (int i = 0; i < 120; ++i) {
         const double t = 2.0 + 0.25 * i;
         const int y = 700 + 260 * (i % 3);
-        swipes << t << " press 100 " << y << "\n" << t + 0.05 << " move 980 " << y << "\n"
+        swipes << t << " press 100 " << y << "\n"
+               << t + 0.05 << " move 980 " << y << "\n"
                << t + 0.1 << " release 980 " << y << "\n";
     }
     const struct {
@@ -261,7 +262,9 @@ TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
     } runs[] = {
         {"folder", {"--autoplay", "--scene", "Song:glasswork:Easy"}, "", "Song:glasswork:Easy"},
         {"stage", {"--autoplay", "--scene", "Concord2"}, "", "Concord2"},
-        {"menus", {"--autoplay"}, "1.0 click StartButton\n2.0 click Stage1\n3.0 click EasyButton\n3.5 click StartButton\n",
+        {"menus",
+         {"--autoplay"},
+         "1.0 click StartButton\n2.0 click Stage1\n3.0 click EasyButton\n3.5 click StartButton\n",
          "NewAge1"},
         {"swipes", {"--scene", "Song:glasswork:Easy"}, swipes.str(), "Song:glasswork:Easy"},
     };
@@ -274,8 +277,9 @@ TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
             std::ofstream(dir / "script.txt") << r.script;
             args.insert(args.end(), {"--script", (dir / "script.txt").string()});
         }
-        args.insert(args.end(), {"--headless", "--trace", "--until-scene", "Result", "--seconds", "200",
-                                 "--data-dir", (dir / "played").string()});
+        args.insert(args.end(),
+                    {"--headless", "--trace", "--until-scene", "Result", "--seconds", "200", "--data-dir",
+                     (dir / "played").string()});
         std::vector<std::string> played;
         {
             Capture cap;
@@ -299,8 +303,7 @@ TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
         // Played back on a store like the one the run started from (an empty one).
         fs::create_directories(dir / "watched");
         Capture again;
-        ASSERT_EQ(run({"--headless", "--trace", "--replay", last.string(), "--data-dir", (dir / "watched").string()}),
-                  0)
+        ASSERT_EQ(run({"--headless", "--trace", "--replay", last.string(), "--data-dir", (dir / "watched").string()}), 0)
             << r.name;
         EXPECT_EQ(gameplay(again.trace()), gameplay(played)) << r.name;
         EXPECT_FALSE(fs::exists(dir / "watched" / "replays")) << "watching a replay records none";
@@ -315,8 +318,8 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
     const std::string tail = "rate 60\nscene Title\nt 10 1\nend 10 0\n";
     std::ofstream(dir / "other.replay") << "cleave-replay 1\nversion 99.9\n" << tail;
     std::ofstream(dir / "cut.replay") << "cleave-replay 1\nversion " << gameVersion() << "\nrate 60\nscene Title\nt 10";
-    std::ofstream(dir / "nowhere.replay") << "cleave-replay 1\nversion " << gameVersion()
-                                          << "\nrate 60\nscene Nowhere\nt 10 1\nend 10 0\n";
+    std::ofstream(dir / "nowhere.replay")
+        << "cleave-replay 1\nversion " << gameVersion() << "\nrate 60\nscene Nowhere\nt 10 1\nend 10 0\n";
     std::ofstream(dir / "fine.replay") << "cleave-replay 1\nversion " << gameVersion() << "\n" << tail;
     const struct {
         std::vector<std::string> args;

@@ -91,8 +91,8 @@ private:
 std::string safeFileName(const std::string& scene) {
     std::string name;
     for (const char c : scene) {
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '_';
+        const bool kept =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         name += kept ? c : c == ':' ? '.' : '_';
     }
     if (name.empty() || name.front() == '.') name.insert(0, "_");   // no hidden file, no ".."
@@ -137,8 +137,9 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
     RunOptions effective = options;
     if (!options.replay.empty()) {
         if (!options.script.empty() || options.autoplay || !options.scene.empty()) {
-            std::fprintf(stderr, "--replay: the replay holds the run's input and first scene; leave out --script, "
-                                 "--autoplay and --scene\n");
+            std::fprintf(stderr,
+                         "--replay: the replay holds the run's input and first scene; leave out --script, "
+                         "--autoplay and --scene\n");
             status_ = 2;
             return false;
         }

@@ -48,7 +48,7 @@ bool isWord(std::string_view s) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void Replay::addFrame(std::int64_t ticks) {
     if (!runs_.empty() && runs_.back().ticks == ticks)
@@ -86,7 +86,7 @@ std::string Replay::text() const {
     add(std::snprintf(line, sizeof line, "cleave-replay %d\nversion %s\nrate %.17g\nsize %d %d\n", kFormat,
                       settings.version.c_str(), settings.ticksPerSecond, settings.width, settings.height));
     out += "scene " + settings.firstScene + "\nads " + settings.ads + "\nanalytics " +
-           (settings.noAnalytics ? "off" : "on") + "\n";
+        (settings.noAnalytics ? "off" : "on") + "\n";
     if (!settings.song.empty()) out += "song " + settings.song + "\n";
     for (const Run& r : runs_)
         add(std::snprintf(line, sizeof line, "t %llu %lld\n", static_cast<unsigned long long>(r.count),
@@ -97,8 +97,7 @@ std::string Replay::text() const {
     for (const Event& e : events_)
         add(std::snprintf(line, sizeof line, "p %llu %s %.9g %.9g\n", static_cast<unsigned long long>(e.frame),
                           kActions[e.kind], static_cast<double>(e.at.x), static_cast<double>(e.at.y)));
-    add(std::snprintf(line, sizeof line, "end %llu %zu\n", static_cast<unsigned long long>(frames()),
-                      events_.size()));
+    add(std::snprintf(line, sizeof line, "end %llu %zu\n", static_cast<unsigned long long>(frames()), events_.size()));
     return out;
 }
 
@@ -146,8 +145,8 @@ ReplayParse Replay::parse(std::string_view text, const std::string& source) {
         if (key.empty() || key.front() == '#') continue;
         if (sawEnd) return fail("nothing may follow the \"end\" line");
         if (!sawFormat && key != "cleave-replay")
-            return fail("this is not a replay file; a replay starts with \"cleave-replay " +
-                        std::to_string(kFormat) + "\"");
+            return fail("this is not a replay file; a replay starts with \"cleave-replay " + std::to_string(kFormat) +
+                        "\"");
         const std::string_view a = nextToken(rest);
         const std::string_view b = nextToken(rest);
         const std::string_view c = nextToken(rest);
@@ -233,19 +232,19 @@ ReplayParse Replay::parse(std::string_view text, const std::string& source) {
             return fail("\"" + std::string(key) + "\" is not a replay line");
         }
     }
-    std::string missing = !sawFormat    ? "the \"cleave-replay\" line"
-                          : !sawVersion ? "the \"version\" line"
-                          : !sawRate    ? "the \"rate\" line"
-                          : !sawScene   ? "the \"scene\" line"
-                          : !sawEnd     ? "the \"end\" line (the file is cut short)"
-                                        : "";
+    std::string missing = !sawFormat ? "the \"cleave-replay\" line"
+        : !sawVersion                ? "the \"version\" line"
+        : !sawRate                   ? "the \"rate\" line"
+        : !sawScene                  ? "the \"scene\" line"
+        : !sawEnd                    ? "the \"end\" line (the file is cut short)"
+                                     : "";
     if (!missing.empty()) {
         result.error = "replay: " + source + ": " + missing + " is missing";
         return result;
     }
     if (!replay.events_.empty() && replay.events_.back().frame > replay.frames()) {
         result.error = "replay: " + source + ": a pointer event is in frame " +
-                       std::to_string(replay.events_.back().frame) + ", after the run's last frame";
+            std::to_string(replay.events_.back().frame) + ", after the run's last frame";
         return result;
     }
     result.replay = std::move(replay);
@@ -262,7 +261,7 @@ ReplayParse Replay::load(const std::filesystem::path& file) {
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (!ec && size > kMaxFileBytes) {
         result.error = "replay: " + file.string() + " is " + std::to_string(size) + " bytes, more than the " +
-                       std::to_string(kMaxFileBytes) + " a replay may have";
+            std::to_string(kMaxFileBytes) + " a replay may have";
         return result;
     }
     std::ifstream in(file, std::ios::binary);

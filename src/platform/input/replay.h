@@ -45,7 +45,7 @@ public:
         std::string firstScene;
         std::string ads = "finish";
         bool noAnalytics = false;
-        std::string song;      // the first song scene played; empty: none yet
+        std::string song;   // the first song scene played; empty: none yet
     };
     struct Event {
         std::uint64_t frame;   // the engine frame (Engine::totalFrames) of the input step

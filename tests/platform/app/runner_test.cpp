@@ -273,7 +273,7 @@ GameDefinition songGame() {
     return g;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Runner, ARunOnAnUnevenClockReplaysHeadlessInTheSameFramesAndTimes) {
     const fs::path dir = freshDir("replay_uneven");

@@ -1,12 +1,12 @@
 // The replay file: what a recording writes reads back to the same frames and events, and a broken
 // file is refused with the line and what is wrong.
+#include "platform/input/replay.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "platform/input/replay.h"
 
 namespace fs = std::filesystem;
 
@@ -28,11 +28,12 @@ Replay recorded() {
     Pointer::Event release{Pointer::Event::Release, Vector2(-2.5f, 3e-7f), false};
     r.addEvents(2, {press, move});
     r.addEvents(5, {release});
-    for (std::uint64_t frame = 1; frame <= 5; ++frame) r.addScreen(frame, frame < 4 ? 720 : 1280, frame < 4 ? 1280 : 720);
+    for (std::uint64_t frame = 1; frame <= 5; ++frame)
+        r.addScreen(frame, frame < 4 ? 720 : 1280, frame < 4 ? 1280 : 720);
     return r;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Replay, ATextReadsBackToTheSameSettingsFramesAndExactPositions) {
     const Replay original = recorded();
