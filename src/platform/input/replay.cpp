@@ -138,7 +138,8 @@ ReplayParse Replay::parse(std::string_view text, const std::string& source) {
         std::string_view rest = text.substr(0, eol);
         text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
         auto fail = [&](const std::string& what) {
-            result.error = "replay: " + source + " line " + std::to_string(lineNumber) + ": " + what;
+            result.error = "replay: " + source + " line " + std::to_string(lineNumber) + ": ";
+            result.error += what;
             return result;
         };
         const std::string_view key = nextToken(rest);
