@@ -321,6 +321,9 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
     std::ofstream(dir / "nowhere.replay")
         << "cleave-replay 1\nversion " << gameVersion() << "\nrate 60\nscene Nowhere\nt 10 1\nend 10 0\n";
     std::ofstream(dir / "fine.replay") << "cleave-replay 1\nversion " << gameVersion() << "\n" << tail;
+    const std::string head = "cleave-replay 1\nversion " + std::string(gameVersion()) + "\n";
+    std::ofstream(dir / "otherchart.replay") << head << "song Song:glasswork:Easy\nchart 0123456789abcdef\n" << tail;
+    std::ofstream(dir / "nosong.replay") << head << "song Song:gone:Easy\nchart 0123456789abcdef\n" << tail;
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -328,6 +331,9 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
         {{"--replay", (dir / "other.replay").string()}, "was recorded by cleave 99.9"},
         {{"--replay", (dir / "cut.replay").string()}, "line 5: write \"t FRAMES TICKS\""},
         {{"--replay", (dir / "nowhere.replay").string()}, "replay: there is no scene named \"Nowhere\""},
+        {{"--replay", (dir / "otherchart.replay").string()},
+         "recorded on another chart of \"Song:glasswork:Easy\" (chart 0123456789abcdef; this one is "},
+        {{"--replay", (dir / "nosong.replay").string()}, "plays the song \"Song:gone:Easy\", which this game does not"},
         {{"--replay", (dir / "fine.replay").string(), "--autoplay"}, "leave out --script, --autoplay and --scene"},
         {{"--replay", (dir / "fine.replay").string(), "--scene", "Title"}, "leave out --script"},
     };

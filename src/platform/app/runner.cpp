@@ -131,6 +131,7 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
     }
     Trace::setEnabled(options.trace);
     isSongScene_ = game.isSongScene;
+    songFingerprint_ = game.songFingerprint;
     playback_.reset();
     recording_.reset();
 
@@ -220,6 +221,23 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
         return fail(2);
     }
     if (game.setup) game.setup(engine, effective);
+    if (playback_ && !playback_->settings.song.empty()) {
+        const Replay::Settings& recorded = playback_->settings;
+        if (!engine.hasScene(recorded.song)) {
+            std::fprintf(stderr, "replay: %s plays the song \"%s\", which this game does not have\n",
+                         options.replay.c_str(), recorded.song.c_str());
+            return fail(2);
+        }
+        const std::string chart = songFingerprint_ ? songFingerprint_(engine, recorded.song) : "";
+        if (!chart.empty() && chart != recorded.chart) {
+            std::fprintf(stderr,
+                         "replay: %s was recorded on another chart of \"%s\" (chart %s; this one is %s), so it "
+                         "would not play the same; record the run again\n",
+                         options.replay.c_str(), recorded.song.c_str(),
+                         recorded.chart.empty() ? "unknown" : recorded.chart.c_str(), chart.c_str());
+            return fail(2);
+        }
+    }
     if (!backend_->open(engine, effective)) return fail(1);
     if (playback_) {
         input.setPlayback(playback_.get());
@@ -250,8 +268,10 @@ bool GameRun::frame() {
         recording_->addScreen(engine.totalFrames() + 1, engine.screenWidth(), engine.screenHeight());
     }
     engine.runFrame(ticks);
-    if (recording_ && recording_->settings.song.empty() && isSongScene_ && isSongScene_(engine.sceneName()))
+    if (recording_ && recording_->settings.song.empty() && isSongScene_ && isSongScene_(engine.sceneName())) {
         recording_->settings.song = engine.sceneName();
+        if (songFingerprint_) recording_->settings.chart = songFingerprint_(engine, engine.sceneName());
+    }
     backend_->endFrame(engine);
     if (!options_.untilScene.empty() && engine.sceneName() == options_.untilScene && engine.sceneFrames() >= 1)
         return false;

@@ -19,6 +19,9 @@ struct GameDefinition {
     std::function<void(Engine&, const RunOptions&)> setup;            // services, modules (optional)
     // Whether a scene plays a song: a run that reaches one is kept in replays/ (optional: none does).
     std::function<bool(const std::string&)> isSongScene;
+    // What a song scene plays, as a short text (a hash of its chart and timing): a replay of the song is
+    // refused where it differs (optional: no check).
+    std::function<std::string(Engine&, const std::string&)> songFingerprint;
 };
 
 // The exit status. `backends` is what this program can run on: Backends{} (headless only) or
@@ -57,6 +60,7 @@ private:
     RunOptions options_;
     std::filesystem::path dataDir_;
     std::function<bool(const std::string&)> isSongScene_;
+    std::function<std::string(Engine&, const std::string&)> songFingerprint_;
     std::unique_ptr<Replay> playback_;    // --replay
     std::unique_ptr<Replay> recording_;   // every other run
     std::unique_ptr<Backend> backend_;

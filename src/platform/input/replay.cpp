@@ -14,6 +14,17 @@
 
 const char* gameVersion() { return CLEAVE_VERSION; }
 
+std::string fingerprint(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
 namespace {
 
 constexpr const char* kActions[] = {"press", "move", "release"};
@@ -88,6 +99,7 @@ std::string Replay::text() const {
     out += "scene " + settings.firstScene + "\nads " + settings.ads + "\nanalytics " +
         (settings.noAnalytics ? "off" : "on") + "\n";
     if (!settings.song.empty()) out += "song " + settings.song + "\n";
+    if (!settings.chart.empty()) out += "chart " + settings.chart + "\n";
     for (const Run& r : runs_)
         add(std::snprintf(line, sizeof line, "t %llu %lld\n", static_cast<unsigned long long>(r.count),
                           static_cast<long long>(r.ticks)));
@@ -195,6 +207,9 @@ ReplayParse Replay::parse(std::string_view text, const std::string& source) {
         } else if (key == "song") {
             if (!arity(1) || !isWord(a)) return fail("write the song scene's name");
             replay.settings.song = std::string(a);
+        } else if (key == "chart") {
+            if (!arity(1) || !isWord(a)) return fail("write the chart's fingerprint, as in \"chart 9ae1c2d3b4f50617\"");
+            replay.settings.chart = std::string(a);
         } else if (key == "t") {
             const auto count = number<std::uint64_t>(a);
             const auto ticks = number<std::int64_t>(b);

@@ -11,7 +11,8 @@
 //   scene Title                  the first scene
 //   ads finish                   the advertising network's mode
 //   analytics on                 on, or off (--no-analytics)
-//   song NewAge1                 the first song scene the run played (for people; not read back)
+//   song NewAge1                 the first song scene the run played
+//   chart 9ae1c2d3b4f50617       that song's chart as the game fingerprints it; another chart is refused
 //   t 250 1                      250 frames of 1 tick each (frame lengths, run-length coded, in order)
 //   s 120 1280 720               from frame 120 on the screen is 1280 x 720 (a window resized)
 //   p 251 press 540 960          in frame 251 (the run's first frame is 1): press, move or release at
@@ -45,7 +46,8 @@ public:
         std::string firstScene;
         std::string ads = "finish";
         bool noAnalytics = false;
-        std::string song;   // the first song scene played; empty: none yet
+        std::string song;    // the first song scene played; empty: none yet
+        std::string chart;   // the song's chart fingerprint (GameDefinition::songFingerprint)
     };
     struct Event {
         std::uint64_t frame;   // the engine frame (Engine::totalFrames) of the input step
@@ -102,3 +104,6 @@ struct ReplayParse {
 
 // The version a replay is recorded with and checked against.
 const char* gameVersion();
+
+// 64-bit FNV-1a of `bytes`, as 16 hex digits: a chart's fingerprint.
+std::string fingerprint(std::string_view bytes);
