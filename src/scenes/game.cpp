@@ -48,7 +48,7 @@ GameDefinition cleaveGame() {
         }
         if (!song) return std::string();
         std::string text = std::string(song->scene) + '\n' + std::to_string(song->timeOut) + '\n' +
-                           std::to_string(song->musicDelay) + '\n';
+            std::to_string(song->musicDelay) + '\n';
         if (song->runner == ChartRunner::Csv) {
             std::ifstream in(root / std::string(song->chartFile), std::ios::binary);
             text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

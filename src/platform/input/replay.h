@@ -46,7 +46,7 @@ public:
         std::string firstScene;
         std::string ads = "finish";
         bool noAnalytics = false;
-        std::string song;    // the first song scene played; empty: none yet
+        std::string song;   // the first song scene played; empty: none yet
         std::string chart;   // the song's chart fingerprint (GameDefinition::songFingerprint)
     };
     struct Event {
