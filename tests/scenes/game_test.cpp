@@ -1,10 +1,15 @@
 // The whole game through its own scenes and the real command line: a player's clicks from the title
 // through a song and its result to the next song and back to the stage select.
+#include "scenes/game.h"
+
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include <stdlib.h>
 
@@ -21,6 +26,8 @@
 #include "scenes/menu_scenes.h"
 #include "scenes/song_scenes.h"
 #include "scenes/game.h"
+#include "platform/app/runner.h"
+#include "platform/input/replay.h"
 #include "platform/store/prefs_store.h"
 #include "songs/song_table.h"
 #include "support/headless.h"
@@ -456,4 +463,133 @@ TEST(GameFlow, TheTutorialPlaysItsSongAndStillLeavesForTheFirstSong) {
     EXPECT_GT(source->position(), 0);
     EXPECT_GT(t.framesUntil([&] { return t.engine.sceneName() != "Tutorial"; }, 60 * 25), 0);
     EXPECT_EQ(t.engine.sceneName(), "NewAge1");
+}
+
+namespace {
+
+// What a replay must reproduce: every gameplay line of the trace (the analytics' own results, answered
+// from another thread, aside).
+std::vector<std::string> gameplay(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (l.find(" ev=event ") == std::string::npos) out.push_back(l);
+    return out;
+}
+
+}   // namespace
+
+// Every song run is kept in replays/, and --replay plays it back headless to the very same lines: each
+// pointer event, cut, hit and miss in its frame and the same result, here for a folder song and a stage
+// played from their scene on autoplay, and a stage reached through the menus by a player's clicks.
+TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
+    // A player who swipes across the top, middle and bottom rows in turn, four times a second: some
+    // cubes cut, most missed.
+    std::ostringstream swipes;
+    for (int i = 0; i < 120; ++i) {
+        const double t = 2.0 + 0.25 * i;
+        const int y = 700 + 260 * (i % 3);
+        swipes << t << " press 100 " << y << "\n"
+               << t + 0.05 << " move 980 " << y << "\n"
+               << t + 0.1 << " release 980 " << y << "\n";
+    }
+    const struct {
+        std::string name;
+        std::vector<std::string> args;
+        std::string script;
+        std::string song;
+    } runs[] = {
+        {"folder", {"--autoplay", "--scene", "Song:glasswork:Easy"}, "", "Song:glasswork:Easy"},
+        {"stage", {"--autoplay", "--scene", "Concord2"}, "", "Concord2"},
+        {"menus",
+         {"--autoplay"},
+         "1.0 click StartButton\n2.0 click Stage1\n3.0 click EasyButton\n3.5 click StartButton\n",
+         "NewAge1"},
+        {"swipes", {"--scene", "Song:glasswork:Easy"}, swipes.str(), "Song:glasswork:Easy"},
+    };
+    for (const auto& r : runs) {
+        const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_game_replay_" + r.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "played");
+        std::vector<std::string> args = r.args;
+        if (!r.script.empty()) {
+            std::ofstream(dir / "script.txt") << r.script;
+            args.insert(args.end(), {"--script", (dir / "script.txt").string()});
+        }
+        args.insert(args.end(),
+                    {"--headless", "--trace", "--until-scene", "Result", "--seconds", "200", "--data-dir",
+                     (dir / "played").string()});
+        std::vector<std::string> played;
+        {
+            Capture cap;
+            ASSERT_EQ(run(args), 0) << r.name;
+            played = cap.trace();
+            ASSERT_EQ(cap.events("result").size(), 1u) << r.name;
+            ASSERT_FALSE(cap.events("hit").empty()) << r.name;
+            if (r.name == "swipes") {
+                ASSERT_FALSE(cap.events("miss").empty());
+            }
+        }
+        const fs::path last = dir / "played" / "replays" / "last.replay";
+        const fs::path ofSong = GameRun::songReplayFile(dir / "played", r.song);
+        ASSERT_TRUE(fs::exists(last)) << r.name;
+        ASSERT_TRUE(fs::exists(ofSong)) << ofSong;
+        EXPECT_LT(fs::file_size(last), 64u * 1024) << r.name << ": a replay is a few KB";
+        std::ifstream lastText(last), songText(ofSong);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lastText), {}),
+                  std::string(std::istreambuf_iterator<char>(songText), {}));
+
+        // Played back on a store like the one the run started from (an empty one).
+        fs::create_directories(dir / "watched");
+        Capture again;
+        ASSERT_EQ(run({"--headless", "--trace", "--replay", last.string(), "--data-dir", (dir / "watched").string()}), 0)
+            << r.name;
+        EXPECT_EQ(gameplay(again.trace()), gameplay(played)) << r.name;
+        EXPECT_FALSE(fs::exists(dir / "watched" / "replays")) << "watching a replay records none";
+        for (const auto& l : again.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;
+    }
+}
+
+TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_game_replay_refused";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string tail = "rate 60\nscene Title\nt 10 1\nend 10 0\n";
+    std::ofstream(dir / "other.replay") << "cleave-replay 1\nversion 99.9\n" << tail;
+    std::ofstream(dir / "cut.replay") << "cleave-replay 1\nversion " << gameVersion() << "\nrate 60\nscene Title\nt 10";
+    std::ofstream(dir / "nowhere.replay")
+        << "cleave-replay 1\nversion " << gameVersion() << "\nrate 60\nscene Nowhere\nt 10 1\nend 10 0\n";
+    std::ofstream(dir / "fine.replay") << "cleave-replay 1\nversion " << gameVersion() << "\n" << tail;
+    const std::string head = "cleave-replay 1\nversion " + std::string(gameVersion()) + "\n";
+    std::ofstream(dir / "otherchart.replay") << head << "song Song:glasswork:Easy\nchart 0123456789abcdef\n" << tail;
+    std::ofstream(dir / "nosong.replay") << head << "song Song:gone:Easy\nchart 0123456789abcdef\n" << tail;
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--replay", (dir / "other.replay").string()}, "was recorded by cleave 99.9"},
+        {{"--replay", (dir / "cut.replay").string()}, "line 5: write \"t FRAMES TICKS\""},
+        {{"--replay", (dir / "nowhere.replay").string()}, "replay: there is no scene named \"Nowhere\""},
+        {{"--replay", (dir / "otherchart.replay").string()},
+         "recorded on another chart of \"Song:glasswork:Easy\" (chart 0123456789abcdef; this one is "},
+        {{"--replay", (dir / "nosong.replay").string()}, "plays the song \"Song:gone:Easy\", which this game does not"},
+        {{"--replay", (dir / "fine.replay").string(), "--autoplay"}, "leave out --script, --autoplay and --scene"},
+        {{"--replay", (dir / "fine.replay").string(), "--scene", "Title"}, "leave out --script"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--headless", "--trace", "--data-dir", (dir / "data").string()});
+        testing::internal::CaptureStderr();
+        Capture cap;
+        EXPECT_EQ(run(args), 2) << c.message;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_TRUE(cap.events("scene").empty()) << c.message;
+    }
+    // The good one plays its ten frames on the title and ends.
+    Capture cap;
+    ASSERT_EQ(run({"--headless", "--trace", "--replay", (dir / "fine.replay").string(), "--data-dir",
+                   (dir / "data").string()}),
+              0);
+    ASSERT_FALSE(cap.trace().empty());
+    EXPECT_EQ(cap.trace().back(), "trace t=0.167 frame=10 step=8 scene=Title ev=end");
 }

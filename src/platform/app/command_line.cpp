@@ -44,6 +44,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     cli.option("--until-scene", o.untilScene, "stop at the end of the first frame of scene NAME");
     cli.flag("--autoplay", o.autoplay, "a built-in player swipes through every cube");
     cli.option("--script", o.script, "scripted input, one 'SECONDS ACTION ARGS' a line", CliCheck::existingFile());
+    cli.option("--replay", o.replay, "play a recorded run (headless: reproduces its result exactly)",
+               CliCheck::existingFile());
     cli.option("--data-dir", o.dataDir, "preferences and analytics stores (default: the user's data directory)");
     cli.option("--assets", o.assets, "assets root (default: the built assets)", CliCheck::existingDirectory());
     cli.option("--log", o.logFile, "debug log file (default: standard error)");

@@ -12,6 +12,7 @@ struct RunOptions {
     std::string untilScene;                      // stop at the end of the first frame of this scene
     bool autoplay = false;
     std::filesystem::path script;                // scripted pointer input
+    std::filesystem::path replay;                // a recorded run to play back (platform/input/replay.h)
     std::filesystem::path dataDir;               // empty: the user's data directory
     std::filesystem::path assets;                // empty: the built assets beside the binary
     std::filesystem::path logFile;               // empty: standard error

@@ -61,7 +61,53 @@ private:
     struct sigaction previousTerm_ {};
 };
 
+// --replay: the frames keep their recorded lengths and the pointer takes only the recorded events.
+// The backend underneath still opens, draws, paces and closes (a window run can be watched); what a
+// person does in the window meanwhile is dropped.
+class ReplayBackend final : public Backend {
+public:
+    ReplayBackend(std::unique_ptr<Backend> inner, Replay& replay) : inner_(std::move(inner)), replay_(replay) {}
+    double ticksPerSecond() const override { return replay_.settings.ticksPerSecond; }
+    bool open(Engine& engine, const RunOptions& options) override { return inner_->open(engine, options); }
+    std::int64_t beginFrame(Engine& engine) override {
+        if (inner_->beginFrame(engine) < 0) return -1;
+        if (InputModule* input = engine.module<InputModule>()) input->pointer().clearQueue();
+        int width = 0, height = 0;   // the recorded screen, whatever the window's is now
+        replay_.screenAt(engine.totalFrames() + 1, width, height);
+        if (width != engine.screenWidth() || height != engine.screenHeight()) engine.setScreenSize(width, height);
+        const std::optional<std::int64_t> ticks = replay_.nextFrame();
+        return ticks ? *ticks : -1;   // every recorded frame has run: the run ends as it ended then
+    }
+    void endFrame(Engine& engine) override { inner_->endFrame(engine); }
+    void close(Engine& engine) override { inner_->close(engine); }
+    bool screenshotWritten() const override { return inner_->screenshotWritten(); }
+
+private:
+    std::unique_ptr<Backend> inner_;
+    Replay& replay_;
+};
+
+// A scene name as a file name: letters, digits, '-' and '_' kept, ':' as '.', the rest as '_'.
+std::string safeFileName(const std::string& scene) {
+    std::string name;
+    for (const char c : scene) {
+        const bool kept =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        name += kept ? c : c == ':' ? '.' : '_';
+    }
+    if (name.empty() || name.front() == '.') name.insert(0, "_");   // no hidden file, no ".."
+    return name.substr(0, 120);
+}
+
 }  // namespace
+
+std::filesystem::path GameRun::lastReplayFile(const std::filesystem::path& dataDir) {
+    return dataDir / "replays" / "last.replay";
+}
+
+std::filesystem::path GameRun::songReplayFile(const std::filesystem::path& dataDir, const std::string& scene) {
+    return dataDir / "replays" / ("song-" + safeFileName(scene) + ".replay");
+}
 
 int runGame(const RunOptions& options, const GameDefinition& game, const Backends& backends) {
     const StopSignals signals;   // before the backend opens
@@ -84,6 +130,42 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
         return false;
     }
     Trace::setEnabled(options.trace);
+    isSongScene_ = game.isSongScene;
+    songFingerprint_ = game.songFingerprint;
+    playback_.reset();
+    recording_.reset();
+
+    RunOptions effective = options;
+    if (!options.replay.empty()) {
+        if (!options.script.empty() || options.autoplay || !options.scene.empty()) {
+            std::fprintf(stderr,
+                         "--replay: the replay holds the run's input and first scene; leave out --script, "
+                         "--autoplay and --scene\n");
+            status_ = 2;
+            return false;
+        }
+        ReplayParse parsed = Replay::load(options.replay);
+        if (!parsed.replay) {
+            std::fprintf(stderr, "%s\n", parsed.error.c_str());
+            status_ = 2;
+            return false;
+        }
+        if (parsed.replay->settings.version != gameVersion()) {
+            std::fprintf(stderr,
+                         "replay: %s was recorded by cleave %s; this is cleave %s, whose runs do not play the same; "
+                         "record the run again with this version\n",
+                         options.replay.c_str(), parsed.replay->settings.version.c_str(), gameVersion());
+            status_ = 2;
+            return false;
+        }
+        playback_ = std::make_unique<Replay>(std::move(*parsed.replay));
+        const Replay::Settings& recorded = playback_->settings;
+        effective.width = recorded.width;
+        effective.height = recorded.height;
+        effective.ads = recorded.ads;
+        effective.noAnalytics = recorded.noAnalytics;
+        effective.scene = recorded.firstScene;
+    }
 
     if (!options.headless) {
         if (backends.window) backend_ = backends.window(options);
@@ -94,18 +176,19 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
         if (!backend_)
             Log::line("app: this build cannot draw; --screenshot " + options.screenshot.string() + " is not written");
     }
-    RunOptions effective = options;
     if (!backend_) {
         effective.headless = true;
         backend_ = (backends.headless ? backends.headless : makeHeadlessBackend)(effective);
     }
+    if (playback_) backend_ = std::make_unique<ReplayBackend>(std::move(backend_), *playback_);
 
     EngineConfig config;
     config.ticksPerSecond = backend_->ticksPerSecond();
     config.assetsRoot = options.assets.empty() ? defaultAssetsRoot() : options.assets;
     config.dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
-    config.screenWidth = options.width;
-    config.screenHeight = options.height;
+    config.screenWidth = effective.width;
+    config.screenHeight = effective.height;
+    dataDir_ = config.dataDir;
 
     // A run that fails from here on drops its engine (and with it everything it made) at once.
     auto fail = [this](int status) {
@@ -128,9 +211,9 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
             return fail(2);
         }
     if (game.registerScenes) game.registerScenes(engine);
-    const std::string first = options.scene.empty() ? game.firstScene : options.scene;
+    const std::string first = effective.scene.empty() ? game.firstScene : effective.scene;
     if (!engine.hasScene(first)) {
-        std::fprintf(stderr, "--scene: there is no scene named \"%s\"\n", first.c_str());
+        std::fprintf(stderr, "%s: there is no scene named \"%s\"\n", playback_ ? "replay" : "--scene", first.c_str());
         return fail(2);
     }
     if (!options.untilScene.empty() && !engine.hasScene(options.untilScene)) {
@@ -138,7 +221,38 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
         return fail(2);
     }
     if (game.setup) game.setup(engine, effective);
+    if (playback_ && !playback_->settings.song.empty()) {
+        const Replay::Settings& recorded = playback_->settings;
+        if (!engine.hasScene(recorded.song)) {
+            std::fprintf(stderr, "replay: %s plays the song \"%s\", which this game does not have\n",
+                         options.replay.c_str(), recorded.song.c_str());
+            return fail(2);
+        }
+        const std::string chart = songFingerprint_ ? songFingerprint_(engine, recorded.song) : "";
+        if (!chart.empty() && chart != recorded.chart) {
+            std::fprintf(stderr,
+                         "replay: %s was recorded on another chart of \"%s\" (chart %s; this one is %s), so it "
+                         "would not play the same; record the run again\n",
+                         options.replay.c_str(), recorded.song.c_str(),
+                         recorded.chart.empty() ? "unknown" : recorded.chart.c_str(), chart.c_str());
+            return fail(2);
+        }
+    }
     if (!backend_->open(engine, effective)) return fail(1);
+    if (playback_) {
+        input.setPlayback(playback_.get());
+    } else {
+        recording_ = std::make_unique<Replay>();
+        Replay::Settings& s = recording_->settings;
+        s.version = gameVersion();
+        s.ticksPerSecond = backend_->ticksPerSecond();
+        s.width = effective.width;
+        s.height = effective.height;
+        s.firstScene = first;
+        s.ads = effective.ads;
+        s.noAnalytics = effective.noAnalytics;
+        input.setRecording(recording_.get());
+    }
     engine.start(first);
     return true;
 }
@@ -149,7 +263,15 @@ bool GameRun::frame() {
     if (options_.seconds && engine.realTime() >= *options_.seconds) return false;
     const std::int64_t ticks = backend_->beginFrame(engine);
     if (ticks < 0) return false;
+    if (recording_) {
+        recording_->addFrame(ticks);
+        recording_->addScreen(engine.totalFrames() + 1, engine.screenWidth(), engine.screenHeight());
+    }
     engine.runFrame(ticks);
+    if (recording_ && recording_->settings.song.empty() && isSongScene_ && isSongScene_(engine.sceneName())) {
+        recording_->settings.song = engine.sceneName();
+        if (songFingerprint_) recording_->settings.chart = songFingerprint_(engine, engine.sceneName());
+    }
     backend_->endFrame(engine);
     if (!options_.untilScene.empty() && engine.sceneName() == options_.untilScene && engine.sceneFrames() >= 1)
         return false;
@@ -166,9 +288,23 @@ bool GameRun::frame() {
 void GameRun::close() {
     if (!engine_) return;
     Trace::event("end");
+    saveReplay();
     backend_->close(*engine_);
     if (!options_.screenshot.empty() && !backend_->screenshotWritten() && status_ == 0) status_ = 1;
     engine_.reset();
     backend_.reset();
     Log::toStderr();
+}
+
+void GameRun::saveReplay() {
+    if (!recording_ || recording_->settings.song.empty()) return;
+    std::string error;
+    for (const std::filesystem::path& file :
+         {lastReplayFile(dataDir_), songReplayFile(dataDir_, recording_->settings.song)})
+        if (!recording_->save(file, error)) {
+            Log::line("replay: " + error + "; the run is not kept there");
+            break;
+        }
+    if (InputModule* input = engine_->module<InputModule>()) input->setRecording(nullptr);
+    recording_.reset();
 }

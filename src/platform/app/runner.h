@@ -9,6 +9,7 @@
 
 #include "platform/app/backend.h"
 #include "platform/app/options.h"
+#include "platform/input/replay.h"
 
 class Engine;
 
@@ -16,6 +17,11 @@ struct GameDefinition {
     std::string firstScene = "Title";
     std::function<void(Engine&)> registerScenes;                      // every scene of the game
     std::function<void(Engine&, const RunOptions&)> setup;            // services, modules (optional)
+    // Whether a scene plays a song: a run that reaches one is kept in replays/ (optional: none does).
+    std::function<bool(const std::string&)> isSongScene;
+    // What a song scene plays, as a short text (a hash of its chart and timing): a replay of the song is
+    // refused where it differs (optional: no check).
+    std::function<std::string(Engine&, const std::string&)> songFingerprint;
 };
 
 // The exit status. `backends` is what this program can run on: Backends{} (headless only) or
@@ -42,8 +48,21 @@ public:
     Engine* engine() { return engine_.get(); }
     Backend* backend() { return backend_.get(); }
 
+    // The replay files a run that played a song leaves in the data directory: the last song run, and
+    // the last run of each song scene ("song-" and its name: letters, digits, '-' and '_' kept, ':' as
+    // '.', anything else as '_').
+    static std::filesystem::path lastReplayFile(const std::filesystem::path& dataDir);
+    static std::filesystem::path songReplayFile(const std::filesystem::path& dataDir, const std::string& scene);
+
 private:
+    void saveReplay();
+
     RunOptions options_;
+    std::filesystem::path dataDir_;
+    std::function<bool(const std::string&)> isSongScene_;
+    std::function<std::string(Engine&, const std::string&)> songFingerprint_;
+    std::unique_ptr<Replay> playback_;    // --replay
+    std::unique_ptr<Replay> recording_;   // every other run
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Engine> engine_;
     int status_ = 0;

@@ -10,6 +10,7 @@
 #include "platform/input/input_script.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/pointer.h"
+#include "platform/input/replay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_hit_test.h"
 
@@ -26,6 +27,11 @@ public:
     void setScript(InputScript script) { script_ = std::move(script); }
     const std::optional<InputScript>& script() const { return script_; }
 
+    // A replay to play back: each frame's recorded pointer events are queued at its input step.
+    void setPlayback(Replay* replay) { playback_ = replay; }
+    // A replay to record into: each frame's applied pointer events are added to it.
+    void setRecording(Replay* replay) { recording_ = replay; }
+
     // The button the current press went down on (the only one its release can click), or nullptr.
     Button* pressedButton() const { return pressTarget_.get(); }
 
@@ -35,6 +41,8 @@ private:
     Pointer pointer_;
     Keyboard keyboard_;
     std::optional<InputScript> script_;
+    Replay* playback_ = nullptr;
+    Replay* recording_ = nullptr;
     UiHitTest hitTest_;
     Ref<Button> pressTarget_;
 };

@@ -19,6 +19,7 @@ void Pointer::push(Event::Kind kind, Vector2 at) {
 void Pointer::beginFrame() {
     pressed_ = false;
     released_ = false;
+    applied_.clear();
     // A captured press stays hidden up to its release frame, then the next press is judged afresh.
     if (!down_) captured_ = false;
 
@@ -39,6 +40,7 @@ void Pointer::apply(const Event& e) {
     // Traced as queued, so a script made of these lines queues the same events in the same frames.
     static constexpr const char* kActions[] = {"press", "move", "release"};
     Trace::event("pointer").kv("action", kActions[e.kind]).coord("x", e.at.x).coord("y", e.at.y);
+    applied_.push_back(e);
     position_ = e.at;
     switch (e.kind) {
         case Event::Move: break;

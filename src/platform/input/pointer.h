@@ -43,17 +43,26 @@ public:
     void beginFrame();
     // The input module's verdict on this frame's press.
     void setCaptured(bool captured) { captured_ = captured; }
+    // Drops the events not yet applied (a replay keeps a person's input out of the recorded run).
+    void clearQueue() {
+        queue_.clear();
+        breakNext_ = false;
+    }
 
-private:
     struct Event {
         enum Kind { Press, Move, Release } kind;
         Vector2 at;
         bool frameBreak;   // waits for a frame in which nothing was applied before it
     };
+    // The events the last input step applied, in order (what a replay records of the frame).
+    const std::vector<Event>& applied() const { return applied_; }
+
+private:
     void push(Event::Kind kind, Vector2 at);
     void apply(const Event& e);
 
     std::vector<Event> queue_;
+    std::vector<Event> applied_;
     bool breakNext_ = false;
     bool down_ = false;
     bool pressed_ = false;

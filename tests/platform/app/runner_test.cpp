@@ -234,3 +234,82 @@ TEST(Runner, AScreenshotThatWasNotWrittenEndsTheRunWithANonZeroStatusAndSaysWhy)
         if (l.find((dir / "shot.png").string() + " is not written") != std::string::npos) ++why;
     EXPECT_EQ(why, 1);
 }
+
+namespace {
+
+// A window in miniature: a millisecond clock whose frames run 16, 17 or 33 ms, never the same twice in
+// a row for long, and a resize to landscape in frame 20.
+class UnevenBackend final : public Backend {
+public:
+    double ticksPerSecond() const override { return 1000; }
+    bool open(Engine&, const RunOptions&) override { return true; }
+    std::int64_t beginFrame(Engine& engine) override {
+        if (frame_ == 19) engine.setScreenSize(1280, 720);
+        static constexpr std::int64_t kLengths[] = {16, 17, 16, 33, 17};
+        return kLengths[frame_++ % 5];
+    }
+
+private:
+    std::size_t frame_ = 0;
+};
+
+std::unique_ptr<Backend> makeUnevenBackend(const RunOptions&) { return std::make_unique<UnevenBackend>(); }
+
+GameDefinition songGame() {
+    GameDefinition g = testGame();
+    g.registerScenes = [](Engine& e) {
+        e.registerScene("Title", [](Scene&) {});
+        // The song traces the screen size each frame it changes.
+        e.registerScene("Song", [](Scene& s) {
+            s.createObject("Screen").add<Probe>().frame = [width = 0](Probe&) mutable {
+                Engine& engine = *Engine::current();
+                if (engine.screenWidth() == width) return;
+                width = engine.screenWidth();
+                Trace::event("screen").kv("w", width).kv("h", static_cast<long long>(engine.screenHeight()));
+            };
+        });
+    };
+    g.isSongScene = [](const std::string& scene) { return scene == "Song"; };
+    return g;
+}
+
+}   // namespace
+
+TEST(Runner, ARunOnAnUnevenClockReplaysHeadlessInTheSameFramesAndTimes) {
+    const fs::path dir = freshDir("replay_uneven");
+    std::ofstream(dir / "script.txt") << "0.1 press 100 200\n0.2 move 150.5 210.25\n0.2 move 151 211\n"
+                                         "0.35 release 160 220\n0.5 press 1 2\n0.5 release 3 4\n";
+    std::vector<const char*> argv{"cleave", "--headless", "--trace", "--scene", "Song", "--seconds", "1", "--script"};
+    const std::string script = (dir / "script.txt").string();
+    const std::string data = (dir / "played").string();
+    argv.insert(argv.end(), {script.c_str(), "--data-dir", data.c_str()});
+    Backends uneven;
+    uneven.headless = makeUnevenBackend;
+    std::vector<std::string> played;
+    {
+        Capture cap;
+        ASSERT_EQ(runGame(static_cast<int>(argv.size()), argv.data(), songGame(), uneven), 0);
+        played = cap.trace();
+        ASSERT_EQ(cap.events("pointer").size(), 6u);
+        ASSERT_EQ(cap.events("screen").size(), 2u);
+    }
+    const fs::path last = GameRun::lastReplayFile(dir / "played");
+    ASSERT_TRUE(fs::exists(last));
+    EXPECT_TRUE(fs::exists(GameRun::songReplayFile(dir / "played", "Song")));
+
+    Capture again;   // the plain headless backend: its own clock would be one tick a frame
+    ASSERT_EQ(run({"--headless", "--trace", "--replay", last.string(), "--data-dir", (dir / "watched").string()},
+                  songGame()),
+              0);
+    EXPECT_EQ(again.trace(), played);
+    EXPECT_NE(played.back().find(" ev=end"), std::string::npos);
+}
+
+TEST(Runner, OnlyARunThatPlayedASongIsKeptAndSongReplayNamesAreSafe) {
+    const fs::path dir = freshDir("replay_kept");
+    EXPECT_EQ(run({"--headless", "--seconds", "0.5", "--data-dir", dir.string()}, songGame()), 0);
+    EXPECT_FALSE(fs::exists(dir / "replays")) << "the title alone is no song run";
+    EXPECT_EQ(GameRun::songReplayFile(dir, "Song:glass-work_2:Easy").filename(), "song-Song.glass-work_2.Easy.replay");
+    EXPECT_EQ(GameRun::songReplayFile(dir, "../../x y").filename(), "song-______x_y.replay");
+    EXPECT_EQ(GameRun::songReplayFile(dir, "../../x y").parent_path(), dir / "replays");
+}

@@ -1,0 +1,134 @@
+// The replay file: what a recording writes reads back to the same frames and events, and a broken
+// file is refused with the line and what is wrong.
+#include "platform/input/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Replay recorded() {
+    Replay r;
+    r.settings.version = gameVersion();
+    r.settings.ticksPerSecond = 1e9;
+    r.settings.width = 720;
+    r.settings.height = 1280;
+    r.settings.firstScene = "Song:glasswork:Easy";
+    r.settings.ads = "skip";
+    r.settings.noAnalytics = true;
+    r.settings.song = "Song:glasswork:Easy";
+    for (std::int64_t ticks : {16666667, 16666667, 16666667, 33333334, 16666666}) r.addFrame(ticks);
+    Pointer::Event press{Pointer::Event::Press, Vector2(540.25f, 0.1f), false};
+    Pointer::Event move{Pointer::Event::Move, Vector2(1.0f / 3.0f, 1919.999f), false};
+    Pointer::Event release{Pointer::Event::Release, Vector2(-2.5f, 3e-7f), false};
+    r.addEvents(2, {press, move});
+    r.addEvents(5, {release});
+    for (std::uint64_t frame = 1; frame <= 5; ++frame)
+        r.addScreen(frame, frame < 4 ? 720 : 1280, frame < 4 ? 1280 : 720);
+    return r;
+}
+
+}   // namespace
+
+TEST(Replay, ATextReadsBackToTheSameSettingsFramesAndExactPositions) {
+    const Replay original = recorded();
+    const std::string text = original.text();
+    EXPECT_NE(text.find("t 3 16666667\nt 1 33333334\nt 1 16666666\n"), std::string::npos) << text;
+    ReplayParse parsed = Replay::parse(text, "r.replay");
+    ASSERT_TRUE(parsed.replay) << parsed.error;
+    Replay& r = *parsed.replay;
+    EXPECT_EQ(r.settings.ticksPerSecond, 1e9);
+    EXPECT_EQ(r.settings.width, 720);
+    EXPECT_EQ(r.settings.height, 1280);
+    EXPECT_EQ(r.settings.firstScene, "Song:glasswork:Easy");
+    EXPECT_EQ(r.settings.ads, "skip");
+    EXPECT_TRUE(r.settings.noAnalytics);
+    EXPECT_EQ(r.text(), text);
+    EXPECT_NE(text.find("\ns 4 1280 720\np "), std::string::npos) << "one line for the one resize: " << text;
+
+    // Frame by frame: the lengths in order, each frame's events queued at its input step and no sooner.
+    const std::int64_t lengths[] = {16666667, 16666667, 16666667, 33333334, 16666666};
+    const std::size_t appliedIn[] = {0, 2, 0, 0, 1};
+    Pointer pointer;
+    for (std::uint64_t frame = 1; frame <= 5; ++frame) {
+        EXPECT_EQ(r.nextFrame(), lengths[frame - 1]) << frame;
+        r.queueEvents(frame, pointer);
+        int width = 0, height = 0;
+        r.screenAt(frame, width, height);
+        EXPECT_EQ(width, frame < 4 ? 720 : 1280) << frame;
+        EXPECT_EQ(height, frame < 4 ? 1280 : 720) << frame;
+        pointer.beginFrame();
+        EXPECT_EQ(pointer.applied().size(), appliedIn[frame - 1]) << frame;
+        if (frame == 2) {
+            EXPECT_EQ(pointer.pressPosition().x, 540.25f);
+            EXPECT_EQ(pointer.position().x, 1.0f / 3.0f);
+            EXPECT_EQ(pointer.position().y, 1919.999f);
+        }
+    }
+    EXPECT_EQ(pointer.releasePosition().y, 3e-7f);
+    EXPECT_FALSE(r.nextFrame()) << "the run ends with its last recorded frame";
+}
+
+TEST(Replay, ABrokenFileIsRefusedWithItsLineAndWhatIsWrong) {
+    const std::string head = "cleave-replay 1\nversion 0.1\nrate 60\nscene Title\n";
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"", "the \"cleave-replay\" line is missing"},
+        {"PNG\x89 garbage\n", "line 1: this is not a replay file"},
+        {"cleave-replay 2\n", "line 1: replay format 2 is not one this game reads"},
+        {head + "t 10 1\np 3 press 1 2\n", "the \"end\" line (the file is cut short) is missing"},
+        {head + "t 10 1\nend 11 0\n", "line 6: the file holds 10 frames and 0 pointer events"},
+        {head + "t 0 1\n", "line 5: write \"t FRAMES TICKS\""},
+        {head + "t 5 -1\n", "line 5: write \"t FRAMES TICKS\""},
+        {head + "p 3 tap 1 2\n", "line 5: write \"p FRAME ACTION X Y\""},
+        {head + "p 3 press 1 nan\n", "line 5: write \"p FRAME ACTION X Y\""},
+        {head + "p 3 press 1\n", "line 5: write \"p FRAME ACTION X Y\""},
+        {head + "p 4 press 1 2\np 3 move 1 2\n", "line 6: pointer events must come in frame order"},
+        {head + "t 2 1\np 3 press 1 2\nend 2 1\n", "a pointer event is in frame 3, after the run's last frame"},
+        {head + "rate 0\n", "line 5: write the ticks per second"},
+        {head + "size 0 10\n", "line 5: write the screen as"},
+        {head + "ads sometimes\n", "line 5: write the advert mode"},
+        {head + "t 1 1\nend 1 0\nt 1 1\n", "line 7: nothing may follow the \"end\" line"},
+        {head + "s 5 0 720\n", "line 5: write \"s FRAME WIDTH HEIGHT\""},
+        {head + "s 5 10 10\ns 5 20 20\n", "line 6: screen sizes must come in frame order"},
+        {head + "jump 1\n", "line 5: \"jump\" is not a replay line"},
+        {"cleave-replay 1\nrate 60\nscene T\nt 1 1\nend 1 0\n", "the \"version\" line is missing"},
+    };
+    for (const auto& c : cases) {
+        const ReplayParse parsed = Replay::parse(c.text, "r.replay");
+        EXPECT_FALSE(parsed.replay) << c.text;
+        EXPECT_EQ(parsed.error.rfind("replay: r.replay", 0), 0u) << parsed.error;
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << c.text << "\n-> " << parsed.error;
+    }
+}
+
+TEST(Replay, SavingWritesTheWholeFileAndLoadingRefusesWhatIsNoReplay) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_replay_file";
+    fs::remove_all(dir);
+    const Replay original = recorded();
+    std::string error;
+    ASSERT_TRUE(original.save(dir / "replays" / "last.replay", error)) << error;
+    EXPECT_FALSE(fs::exists(dir / "replays" / "last.replay.part"));
+    const ReplayParse loaded = Replay::load(dir / "replays" / "last.replay");
+    ASSERT_TRUE(loaded.replay) << loaded.error;
+    EXPECT_EQ(loaded.replay->text(), original.text());
+
+    EXPECT_NE(Replay::load(dir / "replays").error.find("is a folder"), std::string::npos);
+    EXPECT_NE(Replay::load(dir / "missing.replay").error.find("cannot read"), std::string::npos);
+    {
+        std::ofstream big(dir / "big.replay", std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(Replay::kMaxFileBytes));
+        big.put('\n');
+    }
+    EXPECT_NE(Replay::load(dir / "big.replay").error.find("more than the"), std::string::npos);
+    // A file that cannot be written is said so and leaves nothing behind.
+    EXPECT_FALSE(original.save(dir / "replays" / "last.replay" / "inside", error));
+    EXPECT_FALSE(error.empty());
+}
