@@ -1,4 +1,5 @@
 #include "game_run.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -78,10 +79,7 @@ int GameRun::count(const std::string& logLine) const {
 }
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_e2e_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return test_support::scratchDir("e2e_" + name);
 }
 
 GameRun playGame(const fs::path& dataDir, const std::string& script, const std::vector<std::string>& args) {

@@ -14,6 +14,7 @@
 #include "scenes/song_scenes.h"
 #include "stage/stage_table.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -109,9 +110,7 @@ Outcome playScript(const SongScene& song, const std::string& script, const fs::p
 TEST(Autoplay, APersonSwipingOnTheAccentsCutsNearlyEveryCubeEvenWhenLate) {
     for (const SongScene& song : songScenes()) {
         SCOPED_TRACE(song.scene);
-        const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_person_" + std::string(song.scene));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const fs::path dir = test_support::scratchDir("person_" + std::string(song.scene));
         const AutoplayRun play = tracedAutoplay(song, dir);
         ASSERT_FALSE(play.pointer.empty());
         for (unsigned seed : {1u, 2u, 3u}) {
@@ -130,9 +129,7 @@ TEST(Autoplay, APersonSwipingOnTheAccentsCutsNearlyEveryCubeEvenWhenLate) {
 
 // A script made of a run's own pointer lines acts in the very frames of that run: the same cuts.
 TEST(Autoplay, AScriptMadeFromTheTracedPointerEventsReplaysTheRunToTheSameResult) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_replay_trace";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = test_support::scratchDir("replay_trace");
     Capture cap;
     ASSERT_EQ(run({"--headless", "--autoplay", "--scene", "Concord2", "--until-scene", "Result", "--data-dir",
                    (dir / "a").string()}),
@@ -161,8 +158,7 @@ TEST(Autoplay, AScriptMadeFromTheTracedPointerEventsReplaysTheRunToTheSameResult
 
 TEST(Autoplay, EverySongSceneEndsInAPerfectRunWithItsRecordsStored) {
     for (const SongScene& song : songScenes()) {
-        const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_perfect_" + std::string(song.scene));
-        fs::remove_all(dir);
+        const fs::path dir = test_support::scratchDir("perfect_" + std::string(song.scene)) / "data";
         Capture cap;
         ASSERT_EQ(run({"--headless", "--autoplay", "--scene", std::string(song.scene), "--until-scene", "Result",
                        "--data-dir", dir.string()}),

@@ -12,6 +12,7 @@
 #include "scenes/game.h"
 #include "songs/song_table.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +27,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 TEST(GameFlow, TitleToASongItsResultTheNextSongAndBackToTheStageSelect) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_game_flow";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = test_support::scratchDir("game_flow");
     const float song = AudioClip::load(std::string(songScene("NewAge1")->music), CLEAVE_TEST_ASSETS)->length();
     ASSERT_GT(song, 60.0f);
     const double resultAt = 3.5 + 0.02 + song;   // the song scene starts with the release of the click at 3.5 s
@@ -67,9 +66,7 @@ TEST(GameFlow, ALockedStageStaysClosedUntilTheRewardedAdvertIsWatched) {
     };
     const LockCase cases[] = {{"finish", true}, {"skip", false}, {"never", false}};
     for (const LockCase& c : cases) {
-        const fs::path dir = fs::path(::testing::TempDir()) / (std::string("cleave_locks_") + c.ads);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const fs::path dir = test_support::scratchDir(std::string("locks_") + c.ads);
         const fs::path script = dir / "locks.txt";
         {
             // From the title (which starts the advert service): stage 4 while locked, then its reward

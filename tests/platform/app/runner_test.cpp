@@ -16,6 +16,7 @@
 #include "platform/app/runner.h"
 #include "platform/store/prefs_store.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +29,7 @@ int run(const std::vector<std::string>& args, const GameDefinition& game) {
 }
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_runner_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return test_support::scratchDir("runner_" + name);
 }
 
 // Counts its runs in the store: reads "Runs", writes it plus one and saves.

@@ -15,6 +15,7 @@
 #include "platform/render/renderer.h"
 #include "support/headless.h"
 #include "support/offscreen_gl.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -51,10 +52,7 @@ GameDefinition shotGame() {
 }
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_window_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return test_support::scratchDir("window_" + name);
 }
 
 int run(const std::vector<std::string>& args) {

@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -57,10 +58,7 @@ struct ScriptRig {
 };
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_script_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return test_support::scratchDir("script_" + name);
 }
 
 int run(const std::vector<std::string>& args, const GameDefinition& game) {
