@@ -2,7 +2,7 @@
 #   make play   installs what is missing, builds, and opens the game
 #   make test   installs what is missing, builds, and runs every test
 #   JOBS=N    build parallelism (default: the cores, but no more than one job per 1.5 GB of free memory)
-.PHONY: deps configure build build-game play test asan bench demo clean
+.PHONY: deps configure build build-game play test asan fuzz crash-test bench demo clean
 
 # A C++ job of this project takes up to about 1.5 GB; on a loaded machine a job per core ran out of memory.
 JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
@@ -33,6 +33,13 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
+# The libFuzzer targets of tests/fuzz, built with clang apart from the GCC build (build-fuzz), each run
+# for FUZZ_SECONDS (default 60).
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	bash scripts/fuzz
+
 bench: build
 	bash scripts/bench
 
@@ -40,4 +47,4 @@ demo: build
 	./build/cleave --headless --seconds 10 --trace
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

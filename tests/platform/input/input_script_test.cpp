@@ -116,6 +116,7 @@ TEST(InputScript, ALineThatCannotBeReadNamesItsNumberAndTheFault) {
          "script: test.txt line 1: \"960#late\" is not a pixel coordinate; release takes two numbers, X and Y"},
         {"1 press x 20", "script: test.txt line 1: \"x\" is not a pixel coordinate; press takes two numbers, X and Y"},
         {"1 press 10 inf", "script: test.txt line 1: \"inf\" is not a pixel coordinate; press takes two numbers, X and Y"},
+        {"1 move 1e39 20", "script: test.txt line 1: \"1e39\" is not a pixel coordinate; move takes two numbers, X and Y"},
     };
     for (const Case& c : cases) {
         const ScriptParse p = InputScript::parse(c.text, "test.txt");
