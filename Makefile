@@ -40,6 +40,10 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	bash scripts/fuzz
 
+# SIGKILLs around the save of an autoplay run; the stores must stay whole and the next start clean.
+crash-test: build-game
+	python3 scripts/crash-test
+
 bench: build
 	bash scripts/bench
 
