@@ -1,5 +1,4 @@
 #include "game_run.h"
-#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,8 @@
 #include <fcntl.h>
 
 #include <fstream>
+
+#include "support/scratch_dir.h"
 
 extern char** environ;
 

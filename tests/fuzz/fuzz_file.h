@@ -1,6 +1,8 @@
 // fuzz_file.h: for fuzz targets whose code under test reads a file: one scratch folder per process
 // (removed at exit), a file in it rewritten with each input, and the log kept in memory, not printed.
 #pragma once
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "platform/log/log.h"
 
@@ -56,4 +56,4 @@ inline void quietLog() {
     Log::startCapture();
 }
 
-}  // namespace fuzz
+}   // namespace fuzz

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 #include "fuzz_file.h"
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (parse.error.empty()) std::abort();   // a refusal says why
         return 0;
     }
-    double before = -INFINITY;
+    double before = -std::numeric_limits<double>::infinity();
     for (const ScriptAction& a : parse.script->actions()) {
         if (!std::isfinite(a.seconds) || a.seconds < before) std::abort();
         if (a.kind != ScriptAction::Click && (!std::isfinite(a.at.x) || !std::isfinite(a.at.y))) std::abort();

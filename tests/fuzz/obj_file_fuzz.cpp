@@ -19,7 +19,7 @@ void checkPiece(const MeshArrays& piece) {
     if (piece.normals.size() != piece.vertices.size() || piece.uvs.size() != piece.vertices.size()) std::abort();
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

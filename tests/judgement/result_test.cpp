@@ -20,9 +20,7 @@ namespace {
 
 std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
-fs::path freshDir(const std::string& name) {
-    return test_support::scratchDir("records_" + name);
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("records_" + name); }
 
 struct Shown {
     std::string score, highscore, combo, maxcombo, miss;
@@ -190,7 +188,10 @@ TEST(Records, AScoreShowsSevenSignificantDigitsBeforeItTurnsToAnExponent) {
     const struct {
         float value;
         const char* shown;
-    } cases[] = {{1234500.0f, "1234500"}, {9999999.0f, "9999999"}, {12345678.0f, "1.234568e+07"}, {450.0f, "450"},
+    } cases[] = {{1234500.0f, "1234500"},
+                 {9999999.0f, "9999999"},
+                 {12345678.0f, "1.234568e+07"},
+                 {450.0f, "450"},
                  {0.0f, "0"}};
     for (const auto& c : cases) EXPECT_EQ(Result::formatScore(c.value), c.shown) << c.value;
 }

@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path freshDir(const std::string& name) {
-    return test_support::scratchDir("adtest_" + name);
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("adtest_" + name); }
 
 // The panel's presses, from 2 s on (after the banner is shown), each after the advert before it closed.
 constexpr const char* kPanelScript =

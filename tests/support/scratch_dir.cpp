@@ -1,10 +1,10 @@
 #include "support/scratch_dir.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -32,14 +32,14 @@ private:
     fs::path path_;
 };
 
-}  // namespace
+}   // namespace
 
 fs::path scratchDir(const std::string& name) {
     static const ProcessRoot root;
-    const fs::path dir = root.path() / name;
+    fs::path dir = root.path() / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
 }
 
-}  // namespace test_support
+}   // namespace test_support

@@ -10,4 +10,4 @@ namespace test_support {
 // are removed when the process exits normally; forked children that exit leave it alone.
 std::filesystem::path scratchDir(const std::string& name);
 
-}  // namespace test_support
+}   // namespace test_support

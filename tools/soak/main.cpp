@@ -9,14 +9,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/app/runner.h"
 #include "judgement/miss_judge.h"
 #include "judgement/score_counter.h"
+#include "platform/app/runner.h"
 #include "platform/core/engine.h"
 #include "scenes/game.h"
 #include "songs/song_table.h"
@@ -47,8 +48,8 @@ struct Round {
     double seconds = 0;
     double rssMb = 0;
     int files = 0;
-    int misses = 0;       // over the round's songs: autoplay cuts every cube
-    int scoreless = 0;    // songs that ended with a score of 0
+    int misses = 0;   // over the round's songs: autoplay cuts every cube
+    int scoreless = 0;   // songs that ended with a score of 0
 };
 
 // After the first frame of each "Result", loads the next song; after the last of the last round, quits.
@@ -94,12 +95,11 @@ private:
     std::chrono::steady_clock::time_point roundStart_ = std::chrono::steady_clock::now();
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    CLI::App app{"soak: every song on autoplay, back to back, for ROUNDS rounds in one process; memory and "
-                 "open files per round",
-                 "soak"};
+int soak(int argc, char** argv) {
+    CLI::App
+        app{"soak: every song on autoplay, back to back, for ROUNDS rounds in one process; memory and "
+            "open files per round",
+            "soak"};
     int rounds = 10;
     double tolerance = 5;
     app.add_option("--rounds", rounds, "how many times to play every song (default 10)")->check(CLI::Range(2, 1000));
@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
         if (i == 0) continue;
         highest = std::max(highest, out[i].rssMb);
         if (out[i].files > out[0].files) {
-            std::fprintf(stderr, "soak: round %zu has %d open files, round 1 had %d\n", i + 1, out[i].files, out[0].files);
+            std::fprintf(stderr, "soak: round %zu has %d open files, round 1 had %d\n", i + 1, out[i].files,
+                         out[0].files);
             ok = false;
         }
     }
@@ -164,4 +165,15 @@ int main(int argc, char** argv) {
         ok = false;
     }
     return ok ? 0 : 1;
+}
+
+}   // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return soak(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soak: %s\n", e.what());
+        return 1;
+    }
 }

@@ -28,9 +28,7 @@ int run(const std::vector<std::string>& args, const GameDefinition& game) {
     return runGame(static_cast<int>(argv.size()), argv.data(), game, Backends{});
 }
 
-fs::path freshDir(const std::string& name) {
-    return test_support::scratchDir("runner_" + name);
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("runner_" + name); }
 
 // Counts its runs in the store: reads "Runs", writes it plus one and saves.
 class RunCounter : public Component {

@@ -51,9 +51,7 @@ GameDefinition shotGame() {
     return game;
 }
 
-fs::path freshDir(const std::string& name) {
-    return test_support::scratchDir("window_" + name);
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("window_" + name); }
 
 int run(const std::vector<std::string>& args) {
     std::vector<const char*> argv{"cleave"};

@@ -57,9 +57,7 @@ struct ScriptRig {
     void note(const std::string& what) { events.push_back(what + " @" + std::to_string(te.engine.sceneFrames())); }
 };
 
-fs::path freshDir(const std::string& name) {
-    return test_support::scratchDir("script_" + name);
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("script_" + name); }
 
 int run(const std::vector<std::string>& args, const GameDefinition& game) {
     std::vector<const char*> argv{"cleave"};

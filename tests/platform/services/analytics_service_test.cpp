@@ -21,9 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path freshDir(const std::string& name) {
-    return test_support::scratchDir("analytics_" + name);
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("analytics_" + name); }
 
 // Runs a query on the file with a connection of its own; each row's columns as text ("NULL" for null).
 std::vector<std::vector<std::string>> query(const fs::path& file, const std::string& sql) {
