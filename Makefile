@@ -2,7 +2,7 @@
 #   make play   installs what is missing, builds, and opens the game
 #   make test   installs what is missing, builds, and runs every test
 #   JOBS=N    build parallelism (default: the cores, but no more than one job per 1.5 GB of free memory)
-.PHONY: deps configure build build-game play test asan bench demo clean web web-test
+.PHONY: deps configure build build-game play test asan fuzz crash-test bench demo clean web web-test
 
 # A C++ job of this project takes up to about 1.5 GB; on a loaded machine a job per core ran out of memory.
 JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
@@ -33,6 +33,17 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
+# The libFuzzer targets of tests/fuzz, built with clang apart from the GCC build (build-fuzz), each run
+# for FUZZ_SECONDS (default 60).
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	bash scripts/fuzz
+
+# SIGKILLs around the save of an autoplay run; the stores must stay whole and the next start clean.
+crash-test: build-game
+	python3 scripts/crash-test
+
 bench: build
 	bash scripts/bench
 
@@ -50,4 +61,4 @@ web-test: web
 	bash scripts/web-test
 
 clean:
-	rm -rf build build-asan build-web
+	rm -rf build build-asan build-fuzz build-web

@@ -10,6 +10,8 @@
 
 #include <fstream>
 
+#include "support/scratch_dir.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -78,10 +80,7 @@ int GameRun::count(const std::string& logLine) const {
 }
 
 fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_e2e_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return test_support::scratchDir("e2e_" + name);
 }
 
 GameRun playGame(const fs::path& dataDir, const std::string& script, const std::vector<std::string>& args) {

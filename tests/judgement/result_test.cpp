@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <variant>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -10,6 +11,7 @@
 #include "platform/services/analytics_service.h"
 #include "platform/store/prefs_store.h"
 #include "song_fixture.h"
+#include "support/scratch_dir.h"
 
 using namespace judgement_test;
 namespace fs = std::filesystem;
@@ -18,12 +20,7 @@ namespace {
 
 std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
-fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_records_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("records_" + name); }
 
 struct Shown {
     std::string score, highscore, combo, maxcombo, miss;
@@ -159,12 +156,44 @@ TEST(Records, TheResultScreenSendsFiveTypedProgressEvents) {
     EXPECT_EQ(std::get<int>(value(2)), 3);
     EXPECT_EQ(std::get<int>(value(3)), 1);
     EXPECT_EQ(std::get<int>(value(4)), 0);   // the run's state, not the stored badge 2
-    // The banner is swapped for the interstitial first.
-    ASSERT_GE(rec.calls().size(), 2u);
     const auto& r = cap.events("result");
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(traceValue(r[0], "badge"), "2");
     EXPECT_EQ(traceValue(r[0], "clear"), "0");
+}
+
+TEST(Records, TheSongShowsTheBannerAndTheResultSwapsItForTheInterstitialBeforeItsEvents) {
+    using K = Orvo::RecordedCall::Kind;
+    const fs::path dir = freshDir("adverts");
+    Orvo::CallRecorder rec;
+    playSong(dir, repeat('H', 2));
+    std::vector<std::string> calls;
+    for (const auto& c : rec.calls()) {
+        switch (c.kind) {
+            case K::ShowInterstitial: calls.emplace_back("ShowInterstitial"); break;
+            case K::ShowRewardedVideo: calls.emplace_back("ShowRewardedVideo"); break;
+            case K::ShowBanner: calls.emplace_back("ShowBanner"); break;
+            case K::HideBanner: calls.emplace_back("HideBanner"); break;
+            case K::TrackEvent: calls.push_back("TrackEvent " + c.eventName); break;
+        }
+    }
+    const std::vector<std::string> expected{"ShowBanner",          "HideBanner",          "ShowInterstitial",
+                                            "TrackEvent Progress", "TrackEvent Progress", "TrackEvent Progress",
+                                            "TrackEvent Progress", "TrackEvent Progress"};
+    ASSERT_EQ(calls, expected) << "the song scene's banner, then the result's swap, then its events";
+    EXPECT_EQ(rec.calls()[2].index, 0) << "the interstitial of placement 0";
+}
+
+TEST(Records, AScoreShowsSevenSignificantDigitsBeforeItTurnsToAnExponent) {
+    const struct {
+        float value;
+        const char* shown;
+    } cases[] = {{1234500.0f, "1234500"},
+                 {9999999.0f, "9999999"},
+                 {12345678.0f, "1.234568e+07"},
+                 {450.0f, "450"},
+                 {0.0f, "0"}};
+    for (const auto& c : cases) EXPECT_EQ(Result::formatScore(c.value), c.shown) << c.value;
 }
 
 TEST(Records, AFailedCommitLosesNoRecord) {

@@ -15,6 +15,7 @@
 #include "platform/store/prefs_store.h"
 #include "scenes/game.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -30,9 +31,7 @@ int run(const std::vector<std::string>& args) {
 
 TEST(Calibration, ATapperSixtyMillisecondsLateIsMeasuredWithinTenAndStored) {
     for (unsigned seed : {1u, 2u, 3u}) {
-        const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_calibration_" + std::to_string(seed));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const fs::path dir = test_support::scratchDir("calibration_" + std::to_string(seed));
         std::mt19937 rng(seed);
         std::normal_distribution<double> spread(0, 0.020);
         std::ofstream script(dir / "taps.txt");

@@ -16,6 +16,7 @@
 #include "menus/read_scene.h"
 #include "menu_rig.h"
 #include "orvo/call_recorder.h"
+#include "support/scratch_dir.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;
@@ -192,8 +193,7 @@ int countLines(const std::vector<std::string>& log, const std::string& line) {
 }  // namespace
 
 TEST(SceneFlow, TheFirstLaunchFlagLogsOnceAndLaterFramesWriteNoFile) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_menus_first_start";
-    fs::remove_all(dir);
+    const fs::path dir = test_support::scratchDir("menus_first_start") / "data";   // made by the store
     const fs::path file = dir / prefsFileName;
     const std::string a = "\xE3\x81\x82";   // "あ", byte for byte
     auto run = [&](int frames, std::vector<std::string>& log, std::vector<std::int64_t>* stamps) {

@@ -10,6 +10,7 @@
 #include "orvo/call_recorder.h"
 #include "orvo/orvo_analytics_utility.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using Orvo::CallRecorder;
@@ -28,8 +29,7 @@ struct EngineWithAnalytics {
     TestEngine t;
     fs::path file;
     explicit EngineWithAnalytics(const std::string& name) {
-        const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_track_" + name);
-        fs::remove_all(dir);
+        const fs::path dir = test_support::scratchDir("track_" + name) / "data";   // made by the service
         file = dir / analyticsFileName;
         t.engine.addModule<AnalyticsService>(file, [this] { return t.engine.realTime(); });
         t.scene("S", [](Scene&) {});

@@ -11,6 +11,7 @@
 #include "orvo/orvo_placement_id_data.h"
 #include "platform/store/text_resources.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using namespace Orvo;
@@ -19,8 +20,7 @@ namespace {
 
 // An assets root holding the given settings files (relative path -> text).
 fs::path assetsWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
-    fs::path root = fs::path(::testing::TempDir()) / ("cleave_settings_" + name);
-    fs::remove_all(root);
+    const fs::path root = test_support::scratchDir("settings_" + name);
     fs::create_directories(root / "settings");
     for (const auto& [path, text] : files) std::ofstream(root / path) << text;
     return root;

@@ -14,17 +14,13 @@
 #include "platform/services/analytics_service.h"
 #include "scenes/game.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_adtest_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("adtest_" + name); }
 
 // The panel's presses, from 2 s on (after the banner is shown), each after the advert before it closed.
 constexpr const char* kPanelScript =

@@ -15,6 +15,7 @@
 #include "scenes/song_scenes.h"
 #include "stage/stage_table.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -110,9 +111,7 @@ Outcome playScript(const SongScene& song, const std::string& script, const fs::p
 TEST(Autoplay, APersonSwipingOnTheAccentsCutsNearlyEveryCubeEvenWhenLate) {
     for (const SongScene& song : songScenes()) {
         SCOPED_TRACE(song.scene);
-        const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_person_" + std::string(song.scene));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const fs::path dir = test_support::scratchDir("person_" + std::string(song.scene));
         const AutoplayRun play = tracedAutoplay(song, dir);
         ASSERT_FALSE(play.pointer.empty());
         for (unsigned seed : {1u, 2u, 3u}) {
@@ -131,9 +130,7 @@ TEST(Autoplay, APersonSwipingOnTheAccentsCutsNearlyEveryCubeEvenWhenLate) {
 
 // A script made of a run's own pointer lines acts in the very frames of that run: the same cuts.
 TEST(Autoplay, AScriptMadeFromTheTracedPointerEventsReplaysTheRunToTheSameResult) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_replay_trace";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = test_support::scratchDir("replay_trace");
     Capture cap;
     ASSERT_EQ(run({"--headless", "--autoplay", "--scene", "Concord2", "--until-scene", "Result", "--data-dir",
                    (dir / "a").string()}),
@@ -162,8 +159,7 @@ TEST(Autoplay, AScriptMadeFromTheTracedPointerEventsReplaysTheRunToTheSameResult
 
 TEST(Autoplay, EverySongSceneEndsInAPerfectRunWithItsRecordsStored) {
     for (const SongScene& song : songScenes()) {
-        const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_perfect_" + std::string(song.scene));
-        fs::remove_all(dir);
+        const fs::path dir = test_support::scratchDir("perfect_" + std::string(song.scene)) / "data";
         Capture cap;
         ASSERT_EQ(run({"--headless", "--autoplay", "--scene", std::string(song.scene), "--until-scene", "Result",
                        "--data-dir", dir.string()}),
@@ -190,7 +186,7 @@ TEST(Autoplay, EverySongSceneEndsInAPerfectRunWithItsRecordsStored) {
 // A pause in the middle of the autoplay's swipe for a cube about 0.3 s from its ring, then the resume
 // and its 3 s countdown: the swipe the pause cut short is planned again, and every cube is still cut.
 TEST(Autoplay, APauseDuringASwipeStillCutsTheCubeItWasFor) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_autoplay_pause";
+    const fs::path dir = test_support::scratchDir("cleave_autoplay_pause");
     fs::remove_all(dir);
     fs::create_directories(dir);
     const SongScene* song = nullptr;
@@ -234,7 +230,7 @@ TEST(Chords, ASwipeThroughEveryCubeOfAChordCutsThemAllWhenEverItIsReleased) {
         for (const SongScene& s : songScenes())
             if (s.scene == std::string_view(scene)) song = &s;
         ASSERT_NE(song, nullptr);
-        const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_chords_" + std::string(scene));
+        const fs::path dir = test_support::scratchDir("cleave_chords_" + std::string(scene));
         fs::remove_all(dir);
         fs::create_directories(dir);
         Capture cap;

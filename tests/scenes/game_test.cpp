@@ -31,6 +31,7 @@
 #include "platform/store/prefs_store.h"
 #include "songs/song_table.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +46,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 TEST(GameFlow, TitleToASongItsResultTheNextSongAndBackToTheStageSelect) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_game_flow";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = test_support::scratchDir("game_flow");
     const float song = AudioClip::load(std::string(songScene("NewAge1")->music), CLEAVE_TEST_ASSETS)->length();
     ASSERT_GT(song, 60.0f);
     const double resultAt = 3.5 + 0.02 + song;   // the song scene starts with the release of the click at 3.5 s
@@ -86,9 +85,7 @@ TEST(GameFlow, ALockedStageStaysClosedUntilTheRewardedAdvertIsWatched) {
     };
     const LockCase cases[] = {{"finish", true}, {"skip", false}, {"never", false}};
     for (const LockCase& c : cases) {
-        const fs::path dir = fs::path(::testing::TempDir()) / (std::string("cleave_locks_") + c.ads);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const fs::path dir = test_support::scratchDir(std::string("locks_") + c.ads);
         const fs::path script = dir / "locks.txt";
         {
             // From the title (which starts the advert service): stage 4 while locked, then its reward
@@ -133,7 +130,7 @@ TEST(GameFlow, AFaultInTheAdvertSettingsIsLoggedOnceThoughTheNetworkAndTheServic
 }
 
 TEST(GameFlow, NextAfterAFailedStageThreeMeetsTheLockOfStageFourAndLeadsToTheStageSelect) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_next_locked";
+    const fs::path dir = test_support::scratchDir("cleave_next_locked");
     fs::remove_all(dir);
     fs::create_directories(dir);
     const float song = AudioClip::load(std::string(songScene("Shutter2")->music), CLEAVE_TEST_ASSETS)->length();
@@ -183,7 +180,7 @@ int playToResult(const fs::path& dataDir, const std::string& scene) {
 }
 
 fs::path freshDataDir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / name;
+    const fs::path dir = test_support::scratchDir(name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -194,7 +191,7 @@ struct KeyRun {
 };
 
 KeyRun runKeys(const std::string& name, const std::string& scriptText, const std::vector<std::string>& args) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_keys_" + name);
+    const fs::path dir = test_support::scratchDir("cleave_keys_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path script = dir / "keys.txt";
@@ -507,7 +504,7 @@ TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
         {"swipes", {"--scene", "Song:glasswork:Easy"}, swipes.str(), "Song:glasswork:Easy"},
     };
     for (const auto& r : runs) {
-        const fs::path dir = fs::path(::testing::TempDir()) / ("cleave_game_replay_" + r.name);
+        const fs::path dir = test_support::scratchDir("cleave_game_replay_" + r.name);
         fs::remove_all(dir);
         fs::create_directories(dir / "played");
         std::vector<std::string> args = r.args;
@@ -550,7 +547,7 @@ TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
 }
 
 TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_game_replay_refused";
+    const fs::path dir = test_support::scratchDir("cleave_game_replay_refused");
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string tail = "rate 60\nscene Title\nt 10 1\nend 10 0\n";

@@ -11,6 +11,7 @@
 #include "scenes/menu_scenes.h"
 #include "scenes/song_scenes.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,7 @@ int run(const std::vector<std::string>& args) {
 }
 
 fs::path dataDirWithABrokenSong(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / name;
+    const fs::path dir = test_support::scratchDir(name);
     fs::remove_all(dir);
     fs::create_directories(dir / "songs");
     fs::copy(fs::path(CLEAVE_TEST_ASSETS) / "songs" / "glasswork", dir / "songs" / "broken",

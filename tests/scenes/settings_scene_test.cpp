@@ -11,6 +11,7 @@
 #include "platform/app/options.h"
 #include "platform/audio/mixer.h"
 #include "scenes/game.h"
+#include "support/scratch_dir.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;
@@ -68,7 +69,7 @@ TEST(SettingsScreen, EachControlIsStoredUnderItsKeyAndAppliedAtOnce) {
 }
 
 TEST(SettingsScreen, ANewRunAppliesTheStoredSettingsFromItsStart) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_settings_restart";
+    const fs::path dir = test_support::scratchDir("cleave_settings_restart");
     fs::remove_all(dir);
     fs::create_directories(dir);
     {

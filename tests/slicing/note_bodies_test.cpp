@@ -35,12 +35,45 @@ TEST(CubeDrive, MovesAtMinusFivePointZeroFiveAndGoesInTheFirstStepThatStartsBelo
     EXPECT_FLOAT_EQ(steps[100].velocity.z, -5.05f);
     std::size_t removedAt = 0;
     for (std::size_t i = 0; i < steps.size() && !removedAt; ++i) {
-        EXPECT_EQ(steps[i].removing, steps[i].z < CubeController::kRemoveBelowZ) << "step " << i + 1;
+        EXPECT_EQ(steps[i].removing, steps[i].z < 54.65f) << "step " << i + 1;
         if (steps[i].removing) removedAt = i + 1;
     }
     ASSERT_GT(removedAt, 0u);
-    EXPECT_GE(steps[removedAt - 2].z, CubeController::kRemoveBelowZ);
+    EXPECT_GE(steps[removedAt - 2].z, 54.65f);
     EXPECT_EQ(removedAt, steps.size());   // gone at the end of that frame
+}
+
+// The blade's one-second timer runs only while the blade is in play, left of x = 99.
+TEST(Timers, TheBladeTimerRunsOnlyLeftOfNinetyNine) {
+    const struct {
+        float x;
+        bool parks;
+    } cases[] = {{98.99f, true}, {99.0f, false}, {150.0f, false}};
+    for (const auto& c : cases) {
+        TestEngine t(50);
+        Ref<Object> blade;
+        t.scene("S", [&](Scene& s) {
+            Blade b = buildBladeScene(s);
+            b.root->transform().setPosition(Vector3(c.x, 0, 55));
+            blade = b.root->ref();
+        });
+        t.start("S");
+        t.frames(60);   // 1.2 s
+        EXPECT_EQ(blade->transform().position() == BladeParking::kParking, c.parks) << "x = " << c.x;
+    }
+}
+
+// A cube takes a cut 0.2 s of game time after its creation, not before.
+TEST(Timers, ACubeIsReadyForTheBladeAfterAFifthOfASecond) {
+    TestEngine t(50);
+    Ref<Object> cube;
+    t.scene("S", [&](Scene& s) { cube = s.spawn(musicCube(), Vector3(0, 0, 70), identityRotation()); });
+    t.start("S");
+    t.frames(9);   // 0.18 s
+    ASSERT_TRUE(cube);
+    EXPECT_FALSE(cube->get<MeshCut>()->coliBool);
+    t.frames(2);   // 0.22 s
+    EXPECT_TRUE(cube->get<MeshCut>()->coliBool);
 }
 
 TEST(Timers, ChangeAtTheStepsFloatAccumulationGives) {

@@ -11,6 +11,7 @@
 #include "scenes/play_field.h"
 #include "songs/song_table.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 TEST(RingPulse, TheFlamesRingPeaksOnTheAccentAndIsAtRestOtherwise) {
     TestEngine t(50);
@@ -48,7 +49,7 @@ TEST(RingPulse, TheFlamesRingPeaksOnTheAccentAndIsAtRestOtherwise) {
 
 TEST(RingPulse, ACalibratedOffsetMovesThePulseWithTheMusic) {
     TestEngine t(50);
-    const auto file = std::filesystem::path(::testing::TempDir()) / "cleave_ring_pulse_prefs.sqlite3";
+    const auto file = test_support::scratchDir("files") / "cleave_ring_pulse_prefs.sqlite3";
     std::filesystem::remove(file);
     t.engine.setPrefs(PrefsStore::open(file));
     ASSERT_TRUE(storePlayerOffset(t.engine.prefs(), 0.06f));

@@ -13,6 +13,7 @@
 #include "stage/chart_tables.h"
 #include "stage/csv_loader.h"
 #include "stage_scenes.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,8 +23,7 @@ namespace {
 class CsvLoaderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root_ = fs::temp_directory_path() / ("cleave_stage_csv_" + std::to_string(::getpid())) / "assets";
-        fs::remove_all(root_.parent_path());
+        root_ = test_support::scratchDir("stage_csv") / "assets";
         fs::create_directories(root_ / "charts");
     }
     static void TearDownTestSuite() { fs::remove_all(root_.parent_path()); }

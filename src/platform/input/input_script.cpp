@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -94,8 +95,14 @@ ScriptParse InputScript::parse(std::string_view text, const std::string& source)
                                           : ScriptAction::Release;
             const std::string_view xs = nextToken(rest);
             const std::string_view ys = nextToken(rest);
-            const auto x = number(xs);
-            const auto y = number(ys);
+            // A pixel is a float: a number beyond its range (1e39) is no coordinate.
+            const auto pixel = [](std::string_view token) -> std::optional<double> {
+                const auto v = number(token);
+                if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+                return v;
+            };
+            const auto x = pixel(xs);
+            const auto y = pixel(ys);
             if (xs.empty() || ys.empty() || !trim(rest).empty())
                 return fail(std::string(verb) + " takes two numbers, X and Y in pixels from the bottom left, "
                             "as in \"1.5 " + std::string(verb) + " 540 960\"");

@@ -16,6 +16,7 @@
 #include "platform/app/runner.h"
 #include "platform/store/prefs_store.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -27,12 +28,7 @@ int run(const std::vector<std::string>& args, const GameDefinition& game) {
     return runGame(static_cast<int>(argv.size()), argv.data(), game, Backends{});
 }
 
-fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_runner_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("runner_" + name); }
 
 // Counts its runs in the store: reads "Runs", writes it plus one and saves.
 class RunCounter : public Component {

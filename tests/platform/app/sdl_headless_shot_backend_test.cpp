@@ -15,6 +15,7 @@
 #include "platform/render/renderer.h"
 #include "support/headless.h"
 #include "support/offscreen_gl.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -50,12 +51,7 @@ GameDefinition shotGame() {
     return game;
 }
 
-fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_window_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("window_" + name); }
 
 int run(const std::vector<std::string>& args) {
     std::vector<const char*> argv{"cleave"};

@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -59,12 +60,7 @@ struct ScriptRig {
     void note(const std::string& what) { events.push_back(what + " @" + std::to_string(te.engine.sceneFrames())); }
 };
 
-fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_script_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("script_" + name); }
 
 int run(const std::vector<std::string>& args, const GameDefinition& game) {
     std::vector<const char*> argv{"cleave"};
@@ -139,6 +135,7 @@ TEST(InputScript, ALineThatCannotBeReadNamesItsNumberAndTheFault) {
         {"1 key",
          "script: test.txt line 1: key needs a key name; write one of Escape, Return, Space, R, F11, Left, Right, "
          "Up or Down, as in \"2.0 key Escape\""},
+        {"1 move 1e39 20", "script: test.txt line 1: \"1e39\" is not a pixel coordinate; move takes two numbers, X and Y"},
     };
     for (const Case& c : cases) {
         const ScriptParse p = InputScript::parse(c.text, "test.txt");

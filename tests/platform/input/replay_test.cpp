@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -110,7 +111,7 @@ TEST(Replay, ABrokenFileIsRefusedWithItsLineAndWhatIsWrong) {
 }
 
 TEST(Replay, SavingWritesTheWholeFileAndLoadingRefusesWhatIsNoReplay) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_replay_file";
+    const fs::path dir = test_support::scratchDir("cleave_replay_file");
     fs::remove_all(dir);
     const Replay original = recorded();
     std::string error;

@@ -15,17 +15,13 @@
 #include "platform/services/analytics_service.h"
 #include "platform/store/analytics_store.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("cleave_analytics_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path freshDir(const std::string& name) { return test_support::scratchDir("analytics_" + name); }
 
 // Runs a query on the file with a connection of its own; each row's columns as text ("NULL" for null).
 std::vector<std::vector<std::string>> query(const fs::path& file, const std::string& sql) {

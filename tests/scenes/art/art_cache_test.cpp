@@ -11,6 +11,7 @@
 #include "scenes/art/art_catalogue.h"
 #include "scenes/game.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ TEST(ArtCache, AMakerRunsOnTheFirstReadOnlyAndItsPictureIsShared) {
 }
 
 TEST(ArtCache, HeadlessRunsThatDrawNothingPaintNothing) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "cleave_art_cache";
+    const fs::path dir = test_support::scratchDir("cleave_art_cache");
     fs::remove_all(dir);
     fs::create_directories(dir);
     Art::clearArtCache();

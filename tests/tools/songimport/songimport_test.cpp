@@ -13,6 +13,7 @@
 #include "scenes/game.h"
 #include "stage/csv_chart.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ std::string readText(const fs::path& file) {
 }
 
 int songimport(const std::string& args, std::string& err) {
-    const fs::path errFile = fs::path(::testing::TempDir()) / "songimport_err.txt";
+    const fs::path errFile = test_support::scratchDir("files") / "songimport_err.txt";
     const std::string command = "'" + (fs::path(CLEAVE_BINARY_DIR) / "songimport").string() + "' " + args +
         " > /dev/null 2> '" + errFile.string() + "'";
     const int status = std::system(command.c_str());
@@ -49,7 +50,7 @@ const char* kSimfile =
 }   // namespace
 
 TEST(Songimport, AnImportedSimfilePlaysToAPerfectRunWithCubesOnItsNoteTimes) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "songimport_play";
+    const fs::path dir = test_support::scratchDir("songimport_play");
     fs::remove_all(dir);
     fs::create_directories(dir / "sim");
     std::ofstream(dir / "sim" / "song.sm") << kSimfile;
@@ -93,7 +94,7 @@ TEST(Songimport, AnImportedSimfilePlaysToAPerfectRunWithCubesOnItsNoteTimes) {
 }
 
 TEST(Songimport, AMalformedSimfileOrMusicOutsideItsFolderFailsTheRun) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "songimport_bad";
+    const fs::path dir = test_support::scratchDir("songimport_bad");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string err;

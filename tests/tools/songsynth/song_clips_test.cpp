@@ -19,6 +19,7 @@
 #include "stage/chart_tables.h"
 #include "stage/csv_loader.h"
 #include "support/headless.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(SongClips, ArrivalsFollowTheStepsInWhichTheRunnersFire) {
 }
 
 TEST(SongClips, AChartThatLosesRowsIsNamedAndTheClipFollowsWhatPlays) {
-    const fs::path root = fs::temp_directory_path() / ("song_clips_test_" + std::to_string(::getpid()));
+    const fs::path root = test_support::scratchDir("song_clips");
     fs::create_directories(root / "charts");
     std::ofstream(root / "charts/gap.csv") << "1,1,0,15,0,0,0,0,0,0\n2,2,0,15,0,0,0,0,0,0\n4,4,0,15,0,0,0,0,0,0\n";
     const SongScene a{"A", "A", ChartRunner::Csv, "charts/gap.csv", 0.5f, "music/a.wav", 1.0f, {120, 57, false, 0, 1}};
