@@ -121,10 +121,10 @@ constexpr std::uint32_t kLeafSize = 4;
 // Inclusive, as the exact test counts touching as overlapping.
 bool boundsTouch(const Vector3& lowA, const Vector3& highA, const Vector3& lowB, const Vector3& highB) {
     return lowA.x <= highB.x && lowB.x <= highA.x && lowA.y <= highB.y && lowB.y <= highA.y && lowA.z <= highB.z &&
-           lowB.z <= highA.z;
+        lowB.z <= highA.z;
 }
 
-}  // namespace
+}   // namespace
 
 std::uint32_t PhysicsWorld::buildNode(std::uint32_t begin, std::uint32_t end) {
     const auto index = static_cast<std::uint32_t>(nodes_.size());
