@@ -316,6 +316,8 @@ TEST(Triggers, EveryOverlappingPairIsFoundWhateverTheLayout) {
                 ASSERT_EQ(world.overlapping(a, b), overlap) << i << " " << j;
             }
         EXPECT_EQ(world.overlappingPairs(), expected);
-        if (layout != Scattered) EXPECT_GT(expected, 0u);
+        if (layout != Scattered) {
+            EXPECT_GT(expected, 0u);
+        }
     }
 }
