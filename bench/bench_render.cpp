@@ -1,22 +1,29 @@
 // bench_render: the GL ES 3 renderer at 1080 x 1920 offscreen (Mesa EGL on SDL's offscreen driver).
 // A busy play scene (50 lit cubes, 20 blended flame markers, 5 particle bursts, a full UI with texts,
 // a gauge, buttons, a banner and song art) against a frame that only clears the screen, and a frame
-// in which a cut swaps two cubes' meshes for new ones that must be uploaded. Each frame ends with
-// glFinish, so the time is the drawing itself (wall clock: llvmpipe draws on its own threads).
+// in which a cut swaps two cubes' meshes for new ones that must be uploaded; and the real NewAge1 scene
+// under the autoplay player, held still at the busiest frame of its first ten seconds
+// (RenderFrame/BusySong). Each frame ends with glFinish, so the time is the drawing itself (wall clock:
+// llvmpipe draws on its own threads).
 // Heap allocations per frame are counted: a steady frame must allocate nothing, or the run is an error.
 #include <benchmark/benchmark.h>
 
-#include "budget.h"
-
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "budget.h"
+#include "counting_allocator.h"
+#include "platform/app/runner.h"
 #include "platform/app/sdl_gl_window.h"
+#include "platform/audio/null_audio_output.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
+#include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/box_mesh.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_render_target.h"
@@ -30,8 +37,8 @@
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-
-#include "counting_allocator.h"
+#include "scenes/autoplay.h"
+#include "scenes/song_scenes.h"
 
 namespace {
 
@@ -240,6 +247,91 @@ void BM_BusyFrameWithCut(benchmark::State& state) {
         static_cast<double>(run.renderer->meshUploads() - uploadsBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BusyFrameWithCut)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The built assets: build/assets, beside the folder of this program (build/bench).
+std::filesystem::path builtAssets() { return defaultAssetsRoot().parent_path().parent_path() / "assets"; }
+
+// The real NewAge1 scene with the autoplay player, run into the chart until cubes are in flight and
+// being cut (pieces, bursts and trails about), then held still: the frame a player sees mid-chord.
+struct SongRun {
+    Engine engine;
+    GlRenderer* renderer = nullptr;
+    std::string error;
+    std::size_t objects = 0;
+
+    SongRun() : engine(config()) {
+        Log::startCapture();
+        addModules(engine);
+        renderer = GlRenderer::install(engine, error);
+        if (!renderer) return;
+        renderer->setTarget(offscreen().target.framebuffer(), kWidth, kHeight);
+        startSong(engine);
+        const int frames = busiestFrame();
+        for (int i = 0; i < frames; ++i) engine.runFrame(1);
+        engine.setTimeScale(0);
+        engine.runFrame(1);
+        glFinish();
+        objects = engine.scene().objects().size();
+    }
+    ~SongRun() {
+        if (renderer) renderer->releaseGl();
+        Log::stopCapture();
+    }
+    static void addModules(Engine& e) {
+        e.addModule<PhysicsWorld>();
+        e.addModule<InputModule>();
+        NullAudioOutput::install(e, 0);
+        e.addModule<Autoplay>();
+    }
+    static void startSong(Engine& e) {
+        e.registerScene("NewAge1", [](Scene& s) { buildSongScene(s, *songScene("NewAge1")); });
+        e.start("NewAge1");
+    }
+    // The frame with the most objects in the song's first ten seconds, found by a run that draws nothing
+    // (the same run: drawing changes nothing in play).
+    static int busiestFrame() {
+        Engine probe(config());
+        addModules(probe);
+        startSong(probe);
+        std::size_t most = 0;
+        int busiest = 0;
+        for (int i = 1; i <= 600; ++i) {
+            probe.runFrame(1);
+            const std::size_t n = probe.scene().objects().size();
+            if (n > most) most = n, busiest = i;
+        }
+        return busiest;
+    }
+    static EngineConfig config() {
+        EngineConfig c;
+        c.ticksPerSecond = 60;
+        c.screenWidth = kWidth;
+        c.screenHeight = kHeight;
+        c.assetsRoot = builtAssets();
+        return c;
+    }
+};
+
+void BM_BusySong(benchmark::State& state) {
+    if (!ready(state)) return;
+    static SongRun run;
+    if (!run.renderer) {
+        state.SkipWithError(("the renderer cannot start: " + run.error).c_str());
+        return;
+    }
+    const long long before = gAllocations.load();
+    for (auto _ : state) {
+        run.engine.runFrame(1);
+        glFinish();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["objects"] = static_cast<double>(run.objects);
+    state.counters["mesh_draws"] = run.renderer->meshDrawCalls();
+    state.counters["ui_draws"] = run.renderer->uiDrawCalls();
+    if (state.counters["allocs_per_frame"] > 0) breakBudget(state, "a held song frame allocated on the heap");
+}
+BENCHMARK(BM_BusySong)->Unit(benchmark::kMillisecond)->UseRealTime()->Name("RenderFrame/BusySong");
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -92,49 +94,90 @@ void PhysicsWorld::gatherColliders(Engine& engine) {
 void PhysicsWorld::findOverlaps() {
     overlaps_.clear();
     triggers_.clear();
-    solids_.clear();
-    const std::size_t n = proxies_.size();
-    if (n < 2) return;
+    nodes_.clear();
+    if (proxies_.size() < 2) return;
 
-    // Sweep along the axis on which the boxes are spread widest, so boxes lined up in one lane (the
-    // notes share x and y and differ in z) do not all overlap on the sweep axis.
-    Vector3 mean(0), meanSquare(0);
-    for (const Proxy& p : proxies_) {
-        const Vector3 c = (p.low + p.high) * 0.5f;
-        mean += c;
-        meanSquare += c * c;
+    // Only the triggers go in the tree: every collider is looked up among them, a trigger only among
+    // those after it, so the solid pairs (most of a scene) are never looked at.
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i)
+        if (proxies_[i].trigger) triggers_.push_back(Item{proxies_[i].low, proxies_[i].high, i});
+    if (triggers_.empty()) return;
+    buildNode(0, static_cast<std::uint32_t>(triggers_.size()));
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+        const Proxy& p = proxies_[i];
+        if (p.trigger)
+            query(p, [this, i](std::uint32_t t) {
+                if (t > i) testPair(i, t);
+            });
+        else
+            query(p, [this, i](std::uint32_t t) { testPair(t, i); });
     }
-    mean /= static_cast<float>(n);
-    const Vector3 variance = meanSquare / static_cast<float>(n) - mean * mean;
-    const int axis = variance.x >= variance.y && variance.x >= variance.z ? 0 : variance.y >= variance.z ? 1 : 2;
-    otherAxes_[0] = (axis + 1) % 3;
-    otherAxes_[1] = (axis + 2) % 3;
+}
 
-    // Triggers and solids are swept as two lists, so the solid pairs (most of a scene) are never
-    // looked at: the cost is the sort and the pairs that involve a trigger.
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Extent e{proxies_[i].low[axis], proxies_[i].high[axis], i};
-        (proxies_[i].trigger ? triggers_ : solids_).push_back(e);
-    }
-    auto byLow = [](const Extent& a, const Extent& b) { return a.low != b.low ? a.low < b.low : a.proxy < b.proxy; };
-    std::sort(triggers_.begin(), triggers_.end(), byLow);
-    std::sort(solids_.begin(), solids_.end(), byLow);
-    const std::size_t nt = triggers_.size(), ns = solids_.size();
+namespace {
 
-    for (std::size_t i = 0; i < nt; ++i)
-        for (std::size_t j = i + 1; j < nt && triggers_[j].low <= triggers_[i].high; ++j)
-            testPair(triggers_[i].proxy, triggers_[j].proxy);
-    // A trigger and a solid overlap on the axis when one starts inside the other: the solids that start
-    // inside a trigger (or with it), then the triggers that start inside a solid.
-    std::size_t from = 0;
-    for (const Extent& t : triggers_) {
-        while (from < ns && solids_[from].low < t.low) ++from;
-        for (std::size_t k = from; k < ns && solids_[k].low <= t.high; ++k) testPair(t.proxy, solids_[k].proxy);
+constexpr std::uint32_t kLeafSize = 4;
+
+// Inclusive, as the exact test counts touching as overlapping.
+bool boundsTouch(const Vector3& lowA, const Vector3& highA, const Vector3& lowB, const Vector3& highB) {
+    return lowA.x <= highB.x && lowB.x <= highA.x && lowA.y <= highB.y && lowB.y <= highA.y && lowA.z <= highB.z &&
+        lowB.z <= highA.z;
+}
+
+}   // namespace
+
+std::uint32_t PhysicsWorld::buildNode(std::uint32_t begin, std::uint32_t end) {
+    const auto index = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back(Node{});
+    Vector3 low(std::numeric_limits<float>::infinity()), high(-std::numeric_limits<float>::infinity());
+    Vector3 centreLow = low, centreHigh = high;   // centres doubled: low + high
+    for (std::uint32_t i = begin; i < end; ++i) {
+        const Item& item = triggers_[i];
+        low = glm::min(low, item.low);
+        high = glm::max(high, item.high);
+        const Vector3 centre = item.low + item.high;
+        centreLow = glm::min(centreLow, centre);
+        centreHigh = glm::max(centreHigh, centre);
     }
-    from = 0;
-    for (const Extent& s : solids_) {
-        while (from < nt && triggers_[from].low <= s.low) ++from;
-        for (std::size_t k = from; k < nt && triggers_[k].low <= s.high; ++k) testPair(triggers_[k].proxy, s.proxy);
+    std::uint32_t right = 0;
+    if (end - begin > kLeafSize) {
+        const Vector3 spread = centreHigh - centreLow;
+        const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+        const std::uint32_t middle = begin + (end - begin) / 2;
+        Item* items = triggers_.data();
+        std::nth_element(items + begin, items + middle, items + end, [axis](const Item& a, const Item& b) {
+            const float ca = a.low[axis] + a.high[axis];
+            const float cb = b.low[axis] + b.high[axis];
+            return ca != cb ? ca < cb : a.proxy < b.proxy;
+        });
+        buildNode(begin, middle);
+        right = buildNode(middle, end);
+    }
+    nodes_[index] = Node{low, high, begin, end, right};
+    return index;
+}
+
+template <class Visit>
+void PhysicsWorld::query(const Proxy& p, Visit&& visit) const {
+    // Halving at the median keeps the depth under log2 of the count, so the stack never runs out.
+    std::array<std::uint32_t, 64> stack;
+    std::size_t depth = 0;
+    std::uint32_t at = 0;
+    for (;;) {
+        const Node& node = nodes_[at];
+        if (boundsTouch(node.low, node.high, p.low, p.high)) {
+            if (node.right != 0) {
+                stack[depth++] = node.right;
+                ++at;
+                continue;
+            }
+            for (std::uint32_t i = node.begin; i < node.end; ++i) {
+                const Item& item = triggers_[i];
+                if (boundsTouch(item.low, item.high, p.low, p.high)) visit(item.proxy);
+            }
+        }
+        if (depth == 0) return;
+        at = stack[--depth];
     }
 }
 
@@ -142,8 +185,6 @@ void PhysicsWorld::testPair(std::uint32_t ia, std::uint32_t ib) {
     const Proxy& a = proxies_[ia];
     const Proxy& b = proxies_[ib];
     if (a.object == b.object) return;   // an object's own colliders never enter each other
-    for (int axis : otherAxes_)
-        if (a.low[axis] > b.high[axis] || b.low[axis] > a.high[axis]) return;
     if (!a.box.overlaps(b.box)) return;
     overlaps_.push_back(ia < ib ? Entry{ia, ib} : Entry{ib, ia});
 }

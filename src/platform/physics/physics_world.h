@@ -41,9 +41,14 @@ private:
         Vector3 low, high;         // the world axis-aligned bounds, a little wide
         bool trigger;
     };
-    struct Extent {                // one proxy along the sweep axis
-        float low, high;
+    struct Item {   // a trigger's bounds, kept beside each other for the tree
+        Vector3 low, high;
         std::uint32_t proxy;
+    };
+    struct Node {   // a box around items [begin, end)
+        Vector3 low, high;
+        std::uint32_t begin, end;
+        std::uint32_t right;   // the second child (the first follows the node); 0 for a leaf
     };
     struct Entry {
         std::uint32_t first, second;   // proxies, first earlier in scene order
@@ -52,14 +57,18 @@ private:
     void integrate(Engine& engine, float dt);
     void gatherColliders(Engine& engine);
     void findOverlaps();
+    std::uint32_t buildNode(std::uint32_t begin, std::uint32_t end);
+    template <class Visit>
+    void query(const Proxy& p, Visit&& visit) const;
     void testPair(std::uint32_t a, std::uint32_t b);
     void deliver(const Entry& e);
 
     Vector3 gravity_{0, -9.81f, 0};
     std::vector<Proxy> proxies_;        // in scene order
-    std::vector<Extent> triggers_;      // sorted along the sweep axis
-    std::vector<Extent> solids_;
-    int otherAxes_[2] = {1, 2};
+    // A bounding-box tree over the triggers, split at the median of the centres along their widest
+    // spread, so it stays balanced however the boxes are laid out.
+    std::vector<Item> triggers_;   // grouped by leaf
+    std::vector<Node> nodes_;   // depth first, the root at 0
     std::vector<Entry> overlaps_;       // this step's trigger pairs
     std::vector<Entry> entries_;        // the new ones among them
     PairSet overlapping_;               // the pairs of the last step

@@ -1,13 +1,15 @@
 // Trigger entries: once per start of an overlap, all found before any is delivered, delivered to every
 // component of both objects while the world holds still.
+#include "platform/physics/physics_world.h"
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/physics/body.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/physics_world.h"
 #include "support/headless.h"
 
 namespace {
@@ -269,4 +271,53 @@ TEST(Triggers, NoStepNoEntry) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(w.step().empty());
     w.t.engine.setTimeScale(1);
     EXPECT_EQ(w.step().size(), 2u);
+}
+
+TEST(Triggers, EveryOverlappingPairIsFoundWhateverTheLayout) {
+    // Against the exact test over every pair: boxes spread evenly, packed in a tight cluster with a few
+    // far away, lined up in one lane, and all at one point; of mixed sizes and turns, a third triggers.
+    enum Layout { Scattered, Clustered, Lane, OnePoint };
+    for (Layout layout : {Scattered, Clustered, Lane, OnePoint}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> unit(0, 1);
+        TestEngine t{kStepRate};
+        std::vector<BoxCollider*> colliders;
+        t.scene("S", [&](Scene& s) {
+            for (int i = 0; i < 300; ++i) {
+                Object& o = s.createObject("Box" + std::to_string(i));
+                Vector3 at(unit(random), unit(random), unit(random));
+                switch (layout) {
+                    case Scattered: at *= 40.0f; break;
+                    case Clustered: at = i % 50 == 0 ? at * 500.0f : at * 3.0f; break;
+                    case Lane: at = Vector3(0, 0, at.z * 200.0f); break;
+                    case OnePoint: at = Vector3(5); break;
+                }
+                o.transform().setPosition(at);
+                o.transform().setRotation(eulerDegrees(unit(random) * 360, unit(random) * 360, unit(random) * 360));
+                o.transform().setLocalScale(Vector3(0.1f + unit(random) * (i % 17 == 0 ? 8.0f : 1.5f),
+                                                    0.05f + unit(random), 0.05f + unit(random)));
+                BoxCollider& c = o.add<BoxCollider>();
+                c.setTrigger(i % 3 == 0);
+                colliders.push_back(&c);
+            }
+        });
+        t.start("S");
+        t.frames(1);
+        const PhysicsWorld& world = *t.engine.module<PhysicsWorld>();
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < colliders.size(); ++i)
+            for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+                const BoxCollider& a = *colliders[i];
+                const BoxCollider& b = *colliders[j];
+                if (!a.isTrigger() && !b.isTrigger()) continue;
+                const bool overlap = a.worldBox().overlaps(b.worldBox());
+                expected += overlap ? 1 : 0;
+                ASSERT_EQ(world.overlapping(a, b), overlap) << i << " " << j;
+            }
+        EXPECT_EQ(world.overlappingPairs(), expected);
+        if (layout != Scattered) {
+            EXPECT_GT(expected, 0u);
+        }
+    }
 }
