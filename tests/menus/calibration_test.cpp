@@ -14,6 +14,7 @@
 #include "platform/app/backend.h"
 #include "platform/store/prefs_store.h"
 #include "scenes/game.h"
+#include "support/game_command.h"
 #include "support/headless.h"
 #include "support/scratch_dir.h"
 
@@ -21,11 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int run(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"cleave"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    return runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
-}
+int run(const std::vector<std::string>& args) { return test_support::runCleave(args); }
 
 }   // namespace
 

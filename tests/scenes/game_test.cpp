@@ -30,6 +30,7 @@
 #include "platform/input/replay.h"
 #include "platform/store/prefs_store.h"
 #include "songs/song_table.h"
+#include "support/game_command.h"
 #include "support/headless.h"
 #include "support/scratch_dir.h"
 
@@ -37,11 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int run(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"cleave"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    return runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
-}
+int run(const std::vector<std::string>& args) { return test_support::runCleave(args); }
 
 }  // namespace
 

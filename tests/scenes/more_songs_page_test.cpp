@@ -10,6 +10,7 @@
 #include "scenes/game.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/song_scenes.h"
+#include "support/game_command.h"
 #include "support/headless.h"
 #include "support/scratch_dir.h"
 
@@ -17,11 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int run(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"cleave"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    return runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{});
-}
+int run(const std::vector<std::string>& args) { return test_support::runCleave(args); }
 
 fs::path dataDirWithABrokenSong(const std::string& name) {
     const fs::path dir = test_support::scratchDir(name);

@@ -42,4 +42,14 @@ fs::path scratchDir(const std::string& name) {
     return dir;
 }
 
+ScopedTempDir::ScopedTempDir(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+ScopedTempDir::~ScopedTempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
 }   // namespace test_support

@@ -23,24 +23,15 @@
 #include "platform/store/prefs_store.h"
 #include "support/read_only_vfs.h"
 
+#include "support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "cleave-prefs-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+// A folder of its own for each test, as ctest runs them side by side.
+struct TempDir : test_support::ScopedTempDir {
+    TempDir() : ScopedTempDir("cleave-prefs") {}
 };
 
 std::string readBytes(const fs::path& file) {

@@ -19,25 +19,15 @@
 #include "platform/store/prefs_store.h"
 #include "platform/store/sqlite_store.h"
 
+#include "support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 // A folder of its own for each test, as ctest runs them side by side.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "cleave-sqlite-store-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+struct TempDir : test_support::ScopedTempDir {
+    TempDir() : ScopedTempDir("cleave-sqlite-store") {}
 };
 
 void exec(const fs::path& file, const std::string& sql) {
