@@ -36,7 +36,7 @@ TEST(Calibration, ATapperSixtyMillisecondsLateIsMeasuredWithinTenAndStored) {
         // Clicks from 1 s on, every 0.6 s; the first two are listened to.
         for (int k = 2; k < 2 + Calibration::kTaps; ++k) {
             const double release =
-                Calibration::kStartDelaySeconds + k * Calibration::kClickIntervalSeconds + 0.060 + spread(rng);
+                Calibration::kStartDelaySeconds + static_cast<float>(k) * Calibration::kClickIntervalSeconds + 0.060 + spread(rng);
             script << release - 0.08 << " press 300 900\n" << release << " release 300 900\n";
         }
         script.close();

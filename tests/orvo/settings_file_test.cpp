@@ -20,7 +20,7 @@ namespace {
 
 // An assets root holding the given settings files (relative path -> text).
 fs::path assetsWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
-    const fs::path root = test_support::scratchDir("settings_" + name);
+    fs::path root = test_support::scratchDir("settings_" + name);
     fs::create_directories(root / "settings");
     for (const auto& [path, text] : files) std::ofstream(root / path) << text;
     return root;

@@ -136,7 +136,8 @@ TEST(Autoplay, AScriptMadeFromTheTracedPointerEventsReplaysTheRunToTheSameResult
     for (const std::string& l : cap.events("pointer"))
         script << traceValue(l, "t") << ' ' << traceValue(l, "action") << ' ' << traceValue(l, "x") << ' '
                << traceValue(l, "y") << '\n';
-    const std::vector<std::string> first = cap.trace();
+    // A copy: the next capture starts the trace buffer afresh.
+    const std::vector<std::string> first = cap.trace();   // NOLINT(performance-unnecessary-copy-initialization)
     std::ofstream(dir / "replay.txt") << script.str();
     Capture again;
     ASSERT_EQ(run({"--headless", "--scene", "Concord2", "--until-scene", "Result", "--script",

@@ -177,7 +177,7 @@ int playToResult(const fs::path& dataDir, const std::string& scene) {
 }
 
 fs::path freshDataDir(const std::string& name) {
-    const fs::path dir = test_support::scratchDir(name);
+    fs::path dir = test_support::scratchDir(name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -21,7 +21,7 @@ namespace {
 int run(const std::vector<std::string>& args) { return test_support::runCleave(args); }
 
 fs::path dataDirWithABrokenSong(const std::string& name) {
-    const fs::path dir = test_support::scratchDir(name);
+    fs::path dir = test_support::scratchDir(name);
     fs::remove_all(dir);
     fs::create_directories(dir / "songs");
     fs::copy(fs::path(CLEAVE_TEST_ASSETS) / "songs" / "glasswork", dir / "songs" / "broken",

@@ -32,7 +32,7 @@ void write(const fs::path& file, const std::string& bytes) {
 // A root holding songs/<name>/ with a playable song: the JSON above, a WAV header, a PNG signature and
 // two one-row charts.
 fs::path goodRoot(const std::string& test, const std::string& name = "glass") {
-    const fs::path root = test_support::scratchDir("song_folder_" + test);
+    fs::path root = test_support::scratchDir("song_folder_" + test);
     fs::remove_all(root);
     const fs::path dir = root / "songs" / name;
     write(dir / "song.json", kSongJson);

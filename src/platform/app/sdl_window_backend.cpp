@@ -100,8 +100,8 @@ public:
         if (const int wish = engine.takeFullscreenRequest(); wish >= 0) setFullscreen(wish == 1);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) closed_ = true;
-            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+                closed_ = true;
             else if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
                      e.type == SDL_APP_WILLENTERBACKGROUND) {
                 if (input_) {

@@ -280,7 +280,7 @@ TEST_F(AudioClipTest, ASongLongFileIsStreamedAndPlaysExactlyWhatTheWholeFileDeco
 }
 
 TEST_F(AudioClipTest, AClipLetGoWhileItIsStillDecodingStopsItsDecoder) {
-    write("sounds/song.wav", wav(fmtBody(1, 2, 48000, 16), Bytes(48000 * 4 * 30, 0)));
+    write("sounds/song.wav", wav(fmtBody(1, 2, 48000, 16), Bytes(std::size_t{48000} * 4 * 30, 0)));
     for (int i = 0; i < 20; ++i) {
         AudioClipPtr clip = load("sounds/song.wav");
         EXPECT_TRUE(clip->isStreamed());

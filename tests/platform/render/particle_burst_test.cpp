@@ -15,7 +15,7 @@ struct BurstScene {
     Ref<ParticleBurst> burst;
     Ref<Object> object;
 
-    explicit BurstScene(ParticleBurstSettings settings, Vector3 at = {1, 2, 55}) {
+    explicit BurstScene(const ParticleBurstSettings& settings, Vector3 at = {1, 2, 55}) {
         t.scene("S", [this, settings, at](Scene& s) {
             Object& o = s.createObject("Burst");
             o.transform().setPosition(at);

@@ -65,6 +65,7 @@ TEST(DeferredPicture, ThreadsReadingItAtOnceSeeOneMaking) {
         return Picture(64, 64, Color32{1, 1, 1, 1});
     });
     std::vector<std::thread> readers;
+    readers.reserve(8);
     std::atomic<int> wrong{0};
     for (int i = 0; i < 8; ++i)
         readers.emplace_back([&] {

@@ -534,7 +534,7 @@ TEST_F(PrefsStoreTest, WithoutAFreeFileHandleTheFileIsLeftAsItIs) {
         const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(3);
         auto store = PrefsStore::open(file);
-        const std::vector<std::string> lines = Log::captured();
+        const std::vector<std::string>& lines = Log::captured();
         const bool said = lines.size() == 1 && lines[0].find("Too many open files") != std::string::npos &&
                           lines[0].find("left as it is") != std::string::npos;
         _exit(!store->persistent() && said ? 0 : 1);

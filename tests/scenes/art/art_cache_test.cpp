@@ -41,6 +41,7 @@ TEST(ArtCache, HeadlessRunsThatDrawNothingPaintNothing) {
         const std::vector<std::string> args = {"cleave",    "--headless", "--scene",    scene,
                                                "--seconds", "1",          "--data-dir", dir.string()};
         std::vector<const char*> argv;
+        argv.reserve(args.size());
         for (const auto& a : args) argv.push_back(a.c_str());
         Capture cap;
         ASSERT_EQ(runGame(static_cast<int>(argv.size()), argv.data(), cleaveGame(), Backends{}), 0) << scene;

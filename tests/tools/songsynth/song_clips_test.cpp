@@ -258,6 +258,7 @@ std::vector<double> pluckOnsets(const std::vector<float>& stereo, int rate, cons
     std::vector<std::vector<double>> level;   // dB per hop and note
     for (std::size_t start = 0; start + window <= frames; start += hop) {
         std::vector<double> l;
+        l.reserve(notes.size());
         for (int note : notes) l.push_back(goertzelDb(start, hzOf(note)));
         level.push_back(std::move(l));
     }
@@ -271,7 +272,8 @@ std::vector<double> pluckOnsets(const std::vector<float>& stereo, int rate, cons
     std::vector<double> onsets;
     const std::size_t back = 5, later = 8;   // 25 ms, 40 ms
     for (std::size_t h = back; h + later < level.size(); ++h) {
-        const double t = static_cast<double>(h * hop + window / 2) / rate;
+        const std::size_t centre = h * hop + window / 2;   // the window's middle sample
+        const double t = static_cast<double>(centre) / rate;
         if (!onsets.empty() && t - onsets.back() < 0.06) continue;
         // An accent near a bar line may sound the chord of the bar on either side of it.
         std::array<int, 6> candidates{};
@@ -280,7 +282,7 @@ std::vector<double> pluckOnsets(const std::vector<float>& stereo, int rate, cons
             const long barIndex = static_cast<long>(std::floor((at - tune.gridOffsetSeconds) / bar));
             const long n = static_cast<long>(tune.progression.size());
             const int chord = tune.progression[static_cast<std::size_t>(((barIndex % n) + n) % n)];
-            for (int d = 0; d < 3; ++d) candidates[static_cast<std::size_t>(side * 3 + d)] = degreeNote(chord + 2 * d) + 24;
+            for (int d = 0; d < 3; ++d) candidates[static_cast<std::size_t>(side) * 3 + static_cast<std::size_t>(d)] = degreeNote(chord + 2 * d) + 24;
         }
         bool onset = false;
         for (int note : candidates) {
