@@ -30,7 +30,7 @@ constexpr Sqlite::Column columns[] = {
     {"y", "REAL", NotNull::No, 0},            {"z", "REAL", NotNull::No, 0},
 };
 
-constexpr Sqlite::StoreSpec spec{
+constexpr Sqlite::StoreLayout layout{
     .tag = "analytics",
     .kind = "analytics",
     .memoryOnly = "analytics events are not recorded this run",
@@ -81,7 +81,7 @@ std::unique_ptr<AnalyticsStore> AnalyticsStore::open(const fs::path& file) {
 Sqlite::OpenOutcome AnalyticsStore::attach(Sqlite::Logging logging, std::string& problem) {
     Statement insert;
     Sqlite::OpenedStore opened =
-        Sqlite::openStore(spec, file_, [&insert](sqlite3* db) { return prepare(db, insert); }, logging);
+        Sqlite::openStore(layout, file_, [&insert](sqlite3* db) { return prepare(db, insert); }, logging);
     problem = std::move(opened.problem);
     if (opened.db) {
         db_ = std::move(opened.db);

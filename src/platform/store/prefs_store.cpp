@@ -36,7 +36,7 @@ constexpr Sqlite::Column columns[] = {
     {"value", "", Sqlite::NotNull::Yes, 0},
 };
 
-constexpr Sqlite::StoreSpec spec{
+constexpr Sqlite::StoreLayout layout{
     .tag = "prefs",
     .kind = "preferences",
     .memoryOnly = "preferences are kept in memory only and nothing is saved this run",
@@ -130,7 +130,7 @@ Sqlite::OpenOutcome PrefsStore::attach(Sqlite::Logging logging, std::string& pro
     Loaded loaded;
     bool read = false;
     Sqlite::OpenedStore opened = Sqlite::openStore(
-        spec, file_,
+        layout, file_,
         [&loaded, &read](sqlite3* db) {
             std::optional<Sqlite::Failure> failure = load(db, loaded);
             read = !failure;

@@ -72,9 +72,9 @@ std::string upperCase(std::string s) {
 
 // The game's table has exactly these columns; anything else under its name belongs to something
 // else, and writing our rows into it would land them in columns that mean something else.
-std::string foreignTableProblem(const StoreSpec& spec, sqlite3* db) {
+std::string foreignTableProblem(const StoreLayout& layout, sqlite3* db) {
     Statement info;
-    const std::string pragma = std::string("PRAGMA table_info(") + spec.table + ")";
+    const std::string pragma = std::string("PRAGMA table_info(") + layout.table + ")";
     if (sqlite3_prepare_v2(db, pragma.c_str(), -1, &info.stmt, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
     std::string shape;
     std::size_t index = 0;
@@ -84,27 +84,27 @@ std::string foreignTableProblem(const StoreSpec& spec, sqlite3* db) {
         const std::string declared = columnText(info.stmt, 2);
         const bool notNull = sqlite3_column_int(info.stmt, 3) != 0;
         const int pk = sqlite3_column_int(info.stmt, 5);
-        if (index >= spec.columns.size()) {
+        if (index >= layout.columns.size()) {
             ours = false;
         } else {
-            const Column& want = spec.columns[index];
+            const Column& want = layout.columns[index];
             if (name != want.name || upperCase(declared) != want.type || pk != want.primaryKey ||
                 (want.notNull != NotNull::Any && notNull != (want.notNull == NotNull::Yes)))
                 ours = false;
         }
-        const std::string type = spec.typeWording == TypeWording::UpperCase ? upperCase(declared) : declared;
+        const std::string type = layout.typeWording == TypeWording::UpperCase ? upperCase(declared) : declared;
         if (!shape.empty()) shape += ", ";
         shape += name;
         if (!type.empty()) shape.append(" ").append(type);
         ++index;
     }
-    if (ours && index == spec.columns.size()) return {};
+    if (ours && index == layout.columns.size()) return {};
     std::string names;
-    for (const Column& c : spec.columns) {
+    for (const Column& c : layout.columns) {
         if (!names.empty()) names += ", ";
         names += c.name;
     }
-    return std::string("its ") + spec.table + " table has the columns (" + shape + "), not the game's (" + names + ")";
+    return std::string("its ") + layout.table + " table has the columns (" + shape + "), not the game's (" + names + ")";
 }
 
 // The checks report page by page over many lines, headed "*** in database main ***"; the log
@@ -161,7 +161,7 @@ std::string otherTables(sqlite3* db) {
     return names;
 }
 
-Attempt tryOpen(const StoreSpec& spec, const fs::path& file, const PrepareStep& prepare) {
+Attempt tryOpen(const StoreLayout& layout, const fs::path& file, const PrepareStep& prepare) {
     Attempt attempt;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -176,12 +176,12 @@ Attempt tryOpen(const StoreSpec& spec, const fs::path& file, const PrepareStep& 
     // at the first save in the middle of a song.
     {
         std::vector<std::string> report;
-        if (std::optional<Failure> failure = runCheck(db, spec.check, report)) return failed(attempt, *failure);
-        if (!isOk(report) && spec.check == Check::Integrity && onlyIndexFindings(report)) {
+        if (std::optional<Failure> failure = runCheck(db, layout.check, report)) return failed(attempt, *failure);
+        if (!isOk(report) && layout.check == Check::Integrity && onlyIndexFindings(report)) {
             const std::string finding = firstFinding(report);
             rc = sqlite3_exec(db, "REINDEX", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) return failed(attempt, failureOf(db, rc));
-            if (std::optional<Failure> failure = runCheck(db, spec.check, report)) return failed(attempt, *failure);
+            if (std::optional<Failure> failure = runCheck(db, layout.check, report)) return failed(attempt, *failure);
             if (isOk(report)) attempt.mended = finding;
         }
         if (!isOk(report)) return failed(attempt, {SQLITE_CORRUPT, "damaged: " + firstFinding(report)});
@@ -191,21 +191,21 @@ Attempt tryOpen(const StoreSpec& spec, const fs::path& file, const PrepareStep& 
         Statement kind;
         rc = sqlite3_prepare_v2(db, "SELECT type FROM sqlite_master WHERE lower(name) = ?1", -1, &kind.stmt, nullptr);
         if (rc != SQLITE_OK) return failed(attempt, failureOf(db, rc));
-        sqlite3_bind_text(kind.stmt, 1, spec.table, -1, SQLITE_STATIC);
+        sqlite3_bind_text(kind.stmt, 1, layout.table, -1, SQLITE_STATIC);
         rc = sqlite3_step(kind.stmt);
         if (rc == SQLITE_ROW) {
             const std::string type = columnText(kind.stmt, 0);
             if (type != "table")
-                return failed(attempt, {SQLITE_ERROR, "it holds a " + type + " named " + spec.table +
+                return failed(attempt, {SQLITE_ERROR, "it holds a " + type + " named " + layout.table +
                                                           ", not the game's table"});
-            std::string problem = foreignTableProblem(spec, db);
+            std::string problem = foreignTableProblem(layout, db);
             if (!problem.empty()) return failed(attempt, {SQLITE_ERROR, std::move(problem)});
         } else if (rc == SQLITE_DONE) {
             // Another program's database: adding our table to it would mix our rows into its file.
             if (const std::string others = otherTables(db); !others.empty())
                 return failed(attempt, {SQLITE_ERROR, "it is another program's database, with the tables (" + others +
-                                                          ") and no " + spec.table + " table"});
-            rc = sqlite3_exec(db, spec.createSql, nullptr, nullptr, nullptr);
+                                                          ") and no " + layout.table + " table"});
+            rc = sqlite3_exec(db, layout.createSql, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) return failed(attempt, withSystemError(db, failureOf(db, rc)));
             attempt.created = true;
         } else {
@@ -245,11 +245,11 @@ std::optional<std::string> linkOutOfFolder(const fs::path& file) {
 
 Failure failureOf(sqlite3* db, int code) { return {code, sqlite3_errmsg(db)}; }
 
-OpenedStore openStore(const StoreSpec& spec, const fs::path& file, const PrepareStep& prepare, Logging logging) {
-    const std::string tag = std::string(spec.tag) + ": ";
+OpenedStore openStore(const StoreLayout& layout, const fs::path& file, const PrepareStep& prepare, Logging logging) {
+    const std::string tag = std::string(layout.tag) + ": ";
     const std::string name = file.string();
     auto memoryOnly = [&](const std::string& why) {
-        Log::line(why + "; " + spec.memoryOnly);
+        Log::line(why + "; " + layout.memoryOnly);
         return OpenedStore{OpenOutcome::MemoryOnly, Connection(), why.substr(tag.size())};
     };
     if (file.empty()) return memoryOnly(tag + "no data folder is known (neither XDG_DATA_HOME nor HOME is set)");
@@ -263,7 +263,7 @@ OpenedStore openStore(const StoreSpec& spec, const fs::path& file, const Prepare
     if (const std::optional<std::string> link = linkOutOfFolder(file))
         return memoryOnly(tag + name + " " + *link + "; it is left as it is");
 
-    Attempt attempt = tryOpen(spec, file, prepare);
+    Attempt attempt = tryOpen(layout, file, prepare);
     if (!attempt.mended.empty())
         Log::line(tag + name + " had a damaged index (" + attempt.mended + "); rebuilt its indexes from the rows");
     if (attempt.verdict == Verdict::Ok)
@@ -277,19 +277,19 @@ OpenedStore openStore(const StoreSpec& spec, const fs::path& file, const Prepare
             line = tag + "cannot create " + name + " (" + attempt.problem + "); ";
         else
             line = tag + "cannot use " + name + " (" + attempt.problem + "); left as it is, ";
-        if (logging == Logging::All) Log::line(line + spec.leftAsItIs);
+        if (logging == Logging::All) Log::line(line + layout.leftAsItIs);
         return {OpenOutcome::LeftAsItIs, Connection(), attempt.problem};
     }
 
-    const std::string what = tag + name + " is not a usable " + spec.kind + " store (" + attempt.problem + ")";
+    const std::string what = tag + name + " is not a usable " + layout.kind + " store (" + attempt.problem + ")";
     std::string moveError;
     const std::optional<fs::path> target = StoreFile::moveAside(file, moveError);
     if (!target) return memoryOnly(what + " and cannot be moved aside (" + moveError + ")");
-    Attempt fresh = tryOpen(spec, file, prepare);
+    Attempt fresh = tryOpen(layout, file, prepare);
     if (fresh.verdict != Verdict::Ok)
         return memoryOnly(what + "; moved it to " + target->string() + ", but cannot create a new one (" +
                           fresh.problem + ")");
-    Log::line(what + "; moved it to " + target->string() + " and " + spec.freshStart);
+    Log::line(what + "; moved it to " + target->string() + " and " + layout.freshStart);
     return {OpenOutcome::MovedAside, std::move(fresh.db), {}};
 }
 

@@ -1,7 +1,7 @@
 // sqlite_store.h: the one ladder both SQLite stores (preferences, analytics) open their file with.
 //   no file name, or its folder cannot be made  -> memory only
 //   a link that leads out of the data folder     -> left as it is, memory only
-//   open or create the file, check it (quick_check, or integrity_check where the spec asks; index
+//   open or create the file, check it (quick_check, or integrity_check where the layout asks; index
 //   damage alone is mended by rebuilding the indexes), find our table (made only in a file without
 //   tables) and check its columns, run the store's own step (pragmas, loading, statements), then
 //   try a write (a read-only or locked file fails here, not at the first save); when all of that
@@ -15,7 +15,7 @@
 //                                                        made in its place (MovedAside); memory only
 //                                                        if either fails
 // Opened and Created log nothing, nor a mended index beyond one line; every other rung logs one
-// line, "<tag>: ...", in the words of the store's StoreSpec (Quiet: none for LeftAsItIs, for a
+// line, "<tag>: ...", in the words of the store's StoreLayout (Quiet: none for LeftAsItIs, for a
 // store that tries again). Which failures leave the file as it is is decided in one place
 // (verdictOf in sqlite_store.cpp).
 #pragma once
@@ -46,7 +46,7 @@ enum class TypeWording : unsigned char { AsDeclared, UpperCase };
 // at a cost that only a small file affords.
 enum class Check : unsigned char { Quick, Integrity };
 
-struct StoreSpec {
+struct StoreLayout {
     const char* tag;           // "prefs": the log lines' module tag
     const char* kind;          // "preferences": "... is not a usable <kind> store (...)"
     const char* memoryOnly;    // ends every line that leaves the store without a file
@@ -88,7 +88,7 @@ struct OpenedStore {
 };
 
 // Makes the file's folders, then climbs the ladder above. Never fails: the worst is memory only.
-OpenedStore openStore(const StoreSpec& spec, const std::filesystem::path& file, const PrepareStep& prepare,
+OpenedStore openStore(const StoreLayout& layout, const std::filesystem::path& file, const PrepareStep& prepare,
                       Logging logging = Logging::All);
 
 }  // namespace Sqlite

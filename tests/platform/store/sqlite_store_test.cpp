@@ -141,7 +141,7 @@ constexpr Sqlite::Column notesColumns[] = {
     {"id", "INTEGER", Sqlite::NotNull::No, 1},
     {"text", "TEXT", Sqlite::NotNull::Yes, 0},
 };
-constexpr Sqlite::StoreSpec notesSpec{
+constexpr Sqlite::StoreLayout notesSpec{
     .tag = "notes",
     .kind = "notes",
     .memoryOnly = "notes are not kept",
