@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "platform/app/runner.h"
 #include "platform/services/analytics_service.h"
 #include "scenes/game.h"
 #include "support/headless.h"
 #include "support/scratch_dir.h"
+#include "support/sqlite_rows.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::queryRows;
 
 fs::path freshDir(const std::string& name) { return test_support::scratchDir("adtest_" + name); }
 
@@ -59,26 +60,6 @@ RunResult runAdTest(const std::string& name, const std::string& script, std::vec
             run.lines.push_back(l);
     for (const auto& l : cap.events("ad")) run.ads.push_back(traceValue(l, "what") + " " + traceValue(l, "placement"));
     return run;
-}
-
-std::vector<std::vector<std::string>> query(const fs::path& file, const std::string& sql) {
-    std::vector<std::vector<std::string>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                std::vector<std::string> row;
-                for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                    row.push_back(t ? t : "NULL");
-                }
-                rows.push_back(row);
-            }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
 }
 
 const std::string kEventOk = "<Analytics Event> CustomEventName / EvantName : Value / Result = Ok";
@@ -148,7 +129,7 @@ TEST(AdTestScene, TheAdvertTakesEveryPressAwayFromThePanel) {
 TEST(AdTestScene, TheRunsEventIsStoredWithItsTypedParameter) {
     const RunResult run = runAdTest("stored", "2 click EventButton\n3 click EventButton\n", {}, 4);
     ASSERT_EQ(run.status, 0);
-    const auto rows = query(run.data / analyticsFileName,
+    const auto rows = queryRows(run.data / analyticsFileName,
                             "SELECT id, name, params, json_type(params, '$.EvantName'), run_seconds > 1.9, "
                             "time GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]Z' "
                             "FROM events ORDER BY id");
@@ -187,7 +168,7 @@ TEST(AdTestScene, ACorruptAnalyticsStoreIsMovedAsideAndTheRunGoesOn) {
         return l.rfind("analytics: ", 0) == 0 && l.find("moved it to") != std::string::npos;
     }));
     EXPECT_NE(std::find(run.log.begin(), run.log.end(), kEventOk), run.log.end());
-    EXPECT_EQ(query(data / analyticsFileName, "SELECT name FROM events"),
+    EXPECT_EQ(queryRows(data / analyticsFileName, "SELECT name FROM events"),
               (std::vector<std::vector<std::string>>{{"CustomEventName"}}));
 }
 

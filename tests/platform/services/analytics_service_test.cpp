@@ -16,39 +16,16 @@
 #include "platform/store/analytics_store.h"
 #include "support/headless.h"
 #include "support/scratch_dir.h"
+#include "support/sqlite_rows.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::queryRows;
+
 fs::path freshDir(const std::string& name) { return test_support::scratchDir("analytics_" + name); }
 
-// Runs a query on the file with a connection of its own; each row's columns as text ("NULL" for null).
-std::vector<std::vector<std::string>> query(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::vector<std::vector<std::string>> rows;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        ADD_FAILURE() << "cannot open " << file;
-        return rows;
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
-    } else {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                row.push_back(t ? t : "NULL");
-            }
-            rows.push_back(row);
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
-}
 
 void exec(const fs::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -82,7 +59,7 @@ TEST(AnalyticsService, StoresEachEventWithItsTimeAndTypedParameters) {
     EXPECT_EQ(s.service->customEvent("Spot", Vector3{1.5f, -2, 0.25f}), AnalyticsResult::Ok);
     EXPECT_EQ(s.service->customEvent("Odd \"name\" \\ é", {{"k\"ey", std::string("va\\l\"ue")}}), AnalyticsResult::Ok);
 
-    const auto rows = query(s.file,
+    const auto rows = queryRows(s.file,
                             "SELECT id, run_seconds, name, params, json_valid(params), "
                             "json_type(params, '$.Score'), json_type(params, '$.Combo'), "
                             "json_type(params, '$.Stage'), x, y, z FROM events ORDER BY id");
@@ -98,18 +75,18 @@ TEST(AnalyticsService, StoresEachEventWithItsTimeAndTypedParameters) {
               (std::vector<std::string>{"{}", "1.5", "-2.0", "0.25"}));
     EXPECT_EQ(rows[5][2], "Odd \"name\" \\ é");   // bound, never spliced
     EXPECT_EQ(rows[5][4], "1");
-    EXPECT_EQ(query(s.file, "SELECT key, value FROM events, json_each(events.params) WHERE events.id = 6")[0],
+    EXPECT_EQ(queryRows(s.file, "SELECT key, value FROM events, json_each(events.params) WHERE events.id = 6")[0],
               (std::vector<std::string>{"k\"ey", "va\\l\"ue"}));
 
     const std::regex iso(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$)");
-    for (const auto& row : query(s.file, "SELECT time FROM events")) EXPECT_TRUE(std::regex_match(row[0], iso)) << row[0];
+    for (const auto& row : queryRows(s.file, "SELECT time FROM events")) EXPECT_TRUE(std::regex_match(row[0], iso)) << row[0];
 }
 
 TEST(AnalyticsService, FloatsAlwaysReadBackAsRealNumbers) {
     Service s("floats");
     const float values[] = {0.0f, -0.0f, 1.0f, 1500.0f, 0.1f, 12345678.0f, 1e-20f, -3.5f, 3e38f};
     for (const float v : values) EXPECT_EQ(s.service->customEvent("F", {{"v", v}}), AnalyticsResult::Ok);
-    const auto rows = query(s.file, "SELECT json_type(params, '$.v'), json_extract(params, '$.v') FROM events ORDER BY id");
+    const auto rows = queryRows(s.file, "SELECT json_type(params, '$.v'), json_extract(params, '$.v') FROM events ORDER BY id");
     ASSERT_EQ(rows.size(), std::size(values));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i][0], "real") << values[i];
@@ -170,11 +147,11 @@ TEST(AnalyticsService, TheFirstFailingCheckGivesTheCode) {
     for (const Case& c : cases) {
         EXPECT_EQ(s.service->customEvent(c.name, c.params), c.result) << c.what;
         if (c.result == AnalyticsResult::Ok) ++stored;
-        EXPECT_EQ(query(s.file, "SELECT count(*) FROM events")[0][0], std::to_string(stored)) << c.what;
+        EXPECT_EQ(queryRows(s.file, "SELECT count(*) FROM events")[0][0], std::to_string(stored)) << c.what;
     }
     EXPECT_EQ(s.service->customEvent("P", Vector3{0, nan, 0}), AnalyticsResult::InvalidData);
     EXPECT_EQ(s.service->customEvent("P", Vector3{inf, 0, 0}), AnalyticsResult::InvalidData);
-    EXPECT_EQ(query(s.file, "SELECT count(*) FROM events")[0][0], std::to_string(stored));
+    EXPECT_EQ(queryRows(s.file, "SELECT count(*) FROM events")[0][0], std::to_string(stored));
 }
 
 TEST(AnalyticsService, AHundredAndFirstEventWithinAMinuteIsRefused) {
@@ -189,7 +166,7 @@ TEST(AnalyticsService, AHundredAndFirstEventWithinAMinuteIsRefused) {
     s.now = 70.0;   // the first is exactly 60 s old: it no longer counts
     EXPECT_EQ(s.service->customEvent("E"), AnalyticsResult::Ok);
     EXPECT_EQ(s.service->customEvent("E"), AnalyticsResult::TooManyRequests);
-    EXPECT_EQ(query(s.file, "SELECT count(*) FROM events")[0][0], "101");
+    EXPECT_EQ(queryRows(s.file, "SELECT count(*) FROM events")[0][0], "101");
 }
 
 TEST(AnalyticsService, DisabledAnswersAnalyticsDisabledAndMakesNoFile) {
@@ -230,7 +207,7 @@ TEST(AnalyticsService, AnUnusableStoreIsMovedAsideAndReplaced) {
         for (const auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string().rfind(std::string(analyticsFileName) + ".corrupt-", 0) == 0) ++aside;
         EXPECT_EQ(aside, 1) << c.what;
-        EXPECT_EQ(query(file, "SELECT name FROM events")[0][0], "After");
+        EXPECT_EQ(queryRows(file, "SELECT name FROM events")[0][0], "After");
     }
 }
 
