@@ -1,5 +1,6 @@
 #include "scenes/menu_scenes.h"
 
+#include <array>
 #include <string>
 
 #include "judgement/clear_bar.h"
@@ -366,17 +367,18 @@ void buildResultScene(Scene& scene) {
                         {"MISS", "Miss", "MissText", nullptr, 0.44f},
                         {"GAUGE", "Gauge", "GaugeText", nullptr, 0.3f},
                         {"BADGE", "Badge", nullptr, nullptr, 0.13f}};
-    Text* texts[5] = {};
-    int i = 0;
+    // Score and combo have a run and a best, miss and gauge a run only: six figures.
+    std::array<Text*, 6> texts{};
+    std::size_t i = 0;
     for (const Row& r : rows) {
         uiText(scene, panel, std::string(r.name) + "Label", at(Vector2(labelX, r.y), Vector2(0, 0), cell), r.label,
                kRecordLabelFontSize + 4, kTextSecondary);
         if (r.run)
-            texts[i++] = uiText(scene, panel, r.run, at(Vector2(runX, r.y), Vector2(0, 0), cell), "0", kRecordFontSize,
+            texts.at(i++) = uiText(scene, panel, r.run, at(Vector2(runX, r.y), Vector2(0, 0), cell), "0", kRecordFontSize,
                                 kTextPrimary)
                              .get<Text>();
         if (r.best)
-            texts[i++] = uiText(scene, panel, r.best, at(Vector2(bestX, r.y), Vector2(0, 0), cell), "0",
+            texts.at(i++) = uiText(scene, panel, r.best, at(Vector2(bestX, r.y), Vector2(0, 0), cell), "0",
                                 kRecordFontSize, kTextPrimary)
                              .get<Text>();
     }

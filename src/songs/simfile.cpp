@@ -48,6 +48,12 @@ std::optional<double> number(std::string_view text) {
     return v;
 }
 
+// A chart's meter, shown in the report only: a number out of any sane range is clamped, not cast.
+int meterOf(std::string_view text) {
+    const double v = number(text).value_or(0);
+    return static_cast<int>(std::clamp(v, 0.0, 9999.0));
+}
+
 // Every "#NAME:value;" of the text, comments dropped; lines count LF, CR and CRLF once each.
 std::optional<std::vector<Tag>> tagsOf(std::string_view text, const std::string& source, std::string& error) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -258,7 +264,7 @@ SimfileParse parseSimfile(std::string_view text, const std::string& source) {
             else if (tag.name == "DIFFICULTY")
                 sscChart->difficulty = difficultyCase(trim(tag.value));
             else if (tag.name == "METER")
-                sscChart->meter = static_cast<int>(number(tag.value).value_or(0));
+                sscChart->meter = meterOf(tag.value);
             else if (tag.name == "NOTES") {
                 if (sscChart->stepsType == "dance-single" &&
                     !notesOf(tag, tag.value, tag.line, source, *sscChart, error))
@@ -300,7 +306,7 @@ SimfileParse parseSimfile(std::string_view text, const std::string& source) {
             SimChart chart;
             chart.stepsType = fields[0];
             chart.difficulty = difficultyCase(fields[2]);
-            chart.meter = static_cast<int>(number(fields[3]).value_or(0));
+            chart.meter = meterOf(fields[3]);
             chart.line = tag.line;
             const int dataLine = tag.line +
                 static_cast<int>(std::count(tag.value.begin(), tag.value.begin() + static_cast<long>(at), '\n'));
@@ -325,6 +331,12 @@ SimfileParse parseSimfile(std::string_view text, const std::string& source) {
 
 ConvertedChart convertChart(const SimChart& chart, const Timing& timing, double unitSeconds, double musicDelaySeconds) {
     ConvertedChart out;
+    if (!(unitSeconds >= kShortestUnitSeconds) || !std::isfinite(unitSeconds)) {
+        char what[96];
+        std::snprintf(what, sizeof what, "a chart unit of %.6g s is shorter than the game can time (0.1 ms)", unitSeconds);
+        out.problem = what;
+        return out;
+    }
     std::vector<SimNote> notes = chart.notes;
     std::stable_sort(notes.begin(), notes.end(), [](const SimNote& a, const SimNote& b) {
         return a.beat != b.beat ? a.beat < b.beat : a.panel < b.panel;
@@ -336,6 +348,11 @@ ConvertedChart convertChart(const SimChart& chart, const Timing& timing, double 
         if (!seconds) {
             ++out.warped;
             continue;
+        }
+        if (!std::isfinite(*seconds) || *seconds > kLongestSongSeconds) {
+            char what[96];
+            std::snprintf(what, sizeof what, "beat %.6g lies at %.6g s of the music", n.beat, *seconds);
+            return ConvertedChart{{}, std::string(what) + ", past the hour a song may last", 0, 0, {}};
         }
         std::optional<double>& last = lastKept[static_cast<std::size_t>(n.panel)];
         // A tiny tolerance: 16ths at a unit of a 16th are a unit apart, not less.

@@ -73,15 +73,22 @@ struct ChartRow {
     std::vector<int> panels;   // ascending
 };
 
+// A note later than this in the music is a timing fault (a stop or delay of years), not a song.
+inline constexpr double kLongestSongSeconds = 3600;
+// A shorter unit (a tempo over 300,000 BPM) would put rows beyond what a chart's float holds.
+inline constexpr double kShortestUnitSeconds = 1e-4;
+
 struct ConvertedChart {
     std::vector<ChartRow> rows;
+    std::string problem;   // a note the game cannot time; then rows and csv are empty
     int merged = 0;   // notes less than a unit after the last one kept in their panel
     int warped = 0;   // notes inside a warp
     std::string csv;
 };
 
 // Rows for a chart at `unitSeconds` a unit whose music starts `musicDelaySeconds` into the song:
-// timing = (note time + delay - flight) / unit.
+// timing = (note time + delay - flight) / unit. A note past kLongestSongSeconds (or whose time is not
+// finite) leaves only `problem`: "beat 4 lies at 1e+130 s of the music, past the hour a song may last".
 ConvertedChart convertChart(const SimChart& chart, const Timing& timing, double unitSeconds, double musicDelaySeconds);
 
 // The least music start delay (in whole milliseconds, at least 1 s) at which the earliest note of any of

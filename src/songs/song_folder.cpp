@@ -122,7 +122,8 @@ std::string readSong(FolderSong& song, const fs::path& folderDir, const std::str
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(stripUtf8Bom(json.text));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number beyond a double (1e600) is an out_of_range from the parser.
         return std::string("song.json is not valid JSON: ") + e.what();
     }
     if (!doc.is_object()) return std::string("song.json holds ") + doc.type_name() + ", not an object";

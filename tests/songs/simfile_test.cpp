@@ -102,6 +102,27 @@ TEST(Simfile, SscChartsTakeDelaysAndWarpsAndTheirOwnDifficulties) {
     EXPECT_FALSE(gameDifficultyOf("Edit"));
 }
 
+TEST(Simfile, AChartTheGameCannotTimeIsRefusedNotWritten) {
+    const SimfileParse parsed = parseSimfile("#BPMS:0=60;\n#STOPS:1=4000;\n#NOTES:dance-single::Easy:1:0:\n1000\n1000\n;\n",
+                                             "s.sm");
+    ASSERT_TRUE(parsed.simfile) << parsed.error;
+    const SimChart& chart = parsed.simfile->charts[0];
+    const struct {
+        double unit;
+        const char* problem;
+    } cases[] = {
+        {0.5, "beat 2 lies at 4002 s of the music, past the hour a song may last"},   // the stop of 4000 s
+        {1e-5, "a chart unit of 1e-05 s is shorter than the game can time (0.1 ms)"},
+    };
+    for (const auto& c : cases) {
+        const ConvertedChart converted = convertChart(chart, parsed.simfile->timing, c.unit, 3);
+        EXPECT_EQ(converted.problem, c.problem);
+        EXPECT_TRUE(converted.rows.empty());
+        EXPECT_TRUE(converted.csv.empty());
+    }
+    EXPECT_TRUE(convertChart(chart, Timing{0, {{0, 60}}, {}, {}, {}}, 0.5, 3).problem.empty());
+}
+
 TEST(Simfile, AMalformedSimfileIsNamedWithItsLine) {
     const struct {
         const char* text;

@@ -78,6 +78,8 @@ TEST(SongFolder, EveryFaultMakesTheSongUnplayableAndNamesItsFile) {
         {"no song.json", [](const fs::path& dir) { fs::remove(dir / "song.json"); }, "song.json: no such file"},
         {"bad JSON", [](const fs::path& dir) { write(dir / "song.json", "{\"title\": "); },
          "song.json is not valid JSON"},
+        // Found by fuzzing: a number beyond a double threw past the reader.
+        {"number beyond a double", json("\"musicDelay\": 1.5", "\"musicDelay\": 1e600"), "song.json is not valid JSON"},
         {"not an object", [](const fs::path& dir) { write(dir / "song.json", "[1]"); }, "holds array, not an object"},
         {"unknown field", json("\"artist\"", "\"artsit\""), "unknown field \"artsit\""},
         {"no title", json("\"title\": \"Glass\",", ""), "\"title\" is missing"},

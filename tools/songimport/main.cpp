@@ -111,6 +111,15 @@ int run(int argc, char** argv) {
     if (delay > 60)
         return fail(input + ": the notes start more than 57 s before the music; the game cannot wait that long");
 
+    // Every chart converted before anything is written: a chart the game cannot time leaves no folder.
+    std::vector<ConvertedChart> converted;
+    for (const auto& [difficulty, chart] : chosen) {
+        converted.push_back(convertChart(*chart, chart->timing ? *chart->timing : sim.timing, unit, delay));
+        if (!converted.back().problem.empty())
+            return fail(input + ": " + difficulty + " (" + chart->difficulty + " at line " + std::to_string(chart->line) +
+                        "): " + converted.back().problem);
+    }
+
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (ec) return fail("--out " + out + ": cannot make the folder (" + ec.message() + ")");
@@ -119,17 +128,17 @@ int run(int argc, char** argv) {
     if (ec) return fail("cannot copy the music to " + (outDir / musicName).string() + " (" + ec.message() + ")");
 
     nlohmann::json chartsJson = nlohmann::json::object();
+    std::size_t index = 0;
     for (const auto& [difficulty, chart] : chosen) {
-        const Timing& timing = chart->timing ? *chart->timing : sim.timing;
-        const ConvertedChart converted = convertChart(*chart, timing, unit, delay);
+        const ConvertedChart& chartRows = converted[index++];
         std::string file = difficulty + ".csv";
         for (char& ch : file) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        std::ofstream(outDir / file, std::ios::binary) << converted.csv;
+        std::ofstream(outDir / file, std::ios::binary) << chartRows.csv;
         chartsJson[difficulty] = file;
         std::printf("%s: %s (meter %d): %zu rows, %zu notes kept", difficulty.c_str(), chart->difficulty.c_str(),
-                    chart->meter, converted.rows.size(), chart->notes.size() - converted.merged - converted.warped);
-        if (converted.merged) std::printf(", %d merged (less than a unit after a note in its panel)", converted.merged);
-        if (converted.warped) std::printf(", %d inside warps dropped", converted.warped);
+                    chart->meter, chartRows.rows.size(), chart->notes.size() - chartRows.merged - chartRows.warped);
+        if (chartRows.merged) std::printf(", %d merged (less than a unit after a note in its panel)", chartRows.merged);
+        if (chartRows.warped) std::printf(", %d inside warps dropped", chartRows.warped);
         if (chart->tails || chart->mines)
             std::printf(", %d hold ends and %d mines dropped", chart->tails, chart->mines);
         std::printf("\n");

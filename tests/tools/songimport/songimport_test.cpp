@@ -111,4 +111,13 @@ TEST(Songimport, AMalformedSimfileOrMusicOutsideItsFolderFailsTheRun) {
     EXPECT_EQ(songimport("'" + (dir / "escape.sm").string() + "' --out '" + (dir / "two words").string() + "'", err),
               2);
     EXPECT_NE(err.find("letters, digits"), std::string::npos) << err;
+
+    // Found by fuzzing: a delay of 3e129 s put rows past what a chart holds, in a folder written first.
+    std::ofstream(dir / "music.wav") << "RIFF\x24\x00\x00\x00WAVE";
+    std::ofstream(dir / "endless.ssc") << "#MUSIC:music.wav;\n#BPMS:0=60;\n#DELAYS:1=3" << std::string(129, '3')
+                                       << ".5;\n#NOTEDATA:;\n#STEPSTYPE:dance-single;\n#DIFFICULTY:Hard;\n"
+                                          "#NOTES:\n1000\n1000\n;\n";
+    EXPECT_EQ(songimport("'" + (dir / "endless.ssc").string() + "' --out '" + (dir / "out").string() + "'", err), 2);
+    EXPECT_NE(err.find("past the hour a song may last"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "out"));
 }
