@@ -16,6 +16,7 @@
 #include "menus/level_select.h"
 #include "menus/settings.h"
 #include "menus/menu_music.h"
+#include "menus/song_preview.h"
 #include "menus/result_stinger.h"
 #include "menus/scene_music.h"
 #include "menus/stage_unlock.h"
@@ -49,6 +50,7 @@
 #include "scenes/settings_scene.h"
 #include "scenes/ui_kit.h"
 #include "slicing/line_rend1.h"
+#include "songs/song_table.h"
 #include "stage/stage_table.h"
 #include "stage/tutorial.h"
 
@@ -220,6 +222,11 @@ void buildMusicSelectScene(Scene& scene) {
 
 void buildLevelSelectScene(Scene& scene) {
     startMenuMusic(scene);
+    // The chosen stage's song (its Easy scene's music, which every stage has) from its chorus.
+    if (const auto easy = sceneOf(ButtonController::ButtonName, Difficulty::Easy))
+        if (const auto song = songScene(*easy))
+            SongPreview::start(scene, std::string(song->music), scene.engine().config().assetsRoot,
+                               song->previewStart);
     FittedCanvas canvas = buildFittedCanvas(scene);
     backdrop(scene, canvas.canvas);
     Object& ui = canvas.safeArea;
