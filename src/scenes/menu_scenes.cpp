@@ -222,16 +222,20 @@ void buildMusicSelectScene(Scene& scene) {
 
 void buildLevelSelectScene(Scene& scene) {
     startMenuMusic(scene);
-    // The chosen stage's song (its Easy scene's music, which every stage has) from its chorus.
-    if (const auto easy = sceneOf(ButtonController::ButtonName, Difficulty::Easy))
-        if (const auto song = songScene(*easy))
-            SongPreview::start(scene, std::string(song->music), scene.engine().config().assetsRoot,
-                               song->previewStart);
     FittedCanvas canvas = buildFittedCanvas(scene);
     backdrop(scene, canvas.canvas);
     Object& ui = canvas.safeArea;
     Object& art = uiImage(scene, ui, "SongTitle", at(Vector2(0.5f, 1), Vector2(0, -420), Vector2(560, 560)),
                           Art::songArt(1));
+    // The chosen stage's song (its Easy scene's music, which every stage has) from its chorus, with a
+    // note under the art that it is a preview.
+    if (const auto easy = sceneOf(ButtonController::ButtonName, Difficulty::Easy))
+        if (const auto song = songScene(*easy)) {
+            SongPreview::start(scene, std::string(song->music), scene.engine().config().assetsRoot,
+                               song->previewStart);
+            uiText(scene, ui, "PreviewLabel", at(Vector2(0.5f, 1), Vector2(0, -745), Vector2(700, 50)),
+                   "\u266A " + std::string(song->title) + " (preview)", 30, kTextSecondary);
+        }
     ImageLoader& loader = art.add<ImageLoader>();
     for (int k = 1; k <= ImageLoader::kTitleCount; ++k) loader.SongTitle.push_back(Art::songArt(k));
 
