@@ -26,7 +26,7 @@ std::string seconds(float s) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 void SongPreview::start(Scene& scene, const std::string& music, const std::filesystem::path& root, float fromSeconds) {
     bool kept = false;
@@ -88,8 +88,10 @@ void SongPreview::onFrame() {
             source->setClip(load.clip);
             source->play();
             started_ = true;
-            Trace::event("music").kv("what", "preview").kv("clip", Trace::percentEncode(music_)).kv("from",
-                                                                                                   seconds(from_));
+            Trace::event("music")
+                .kv("what", "preview")
+                .kv("clip", Trace::percentEncode(music_))
+                .kv("from", seconds(from_));
         }
     }
     if (!leaving_) return;

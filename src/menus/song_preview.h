@@ -20,8 +20,8 @@ class Scene;
 class SongPreview : public Component {
 public:
     static constexpr float kSeconds = 12;
-    static constexpr float kFadeSeconds = 1;        // at each end of the loop
-    static constexpr float kLeaveSeconds = 0.5f;    // the fade when its screen is left or it is stopped
+    static constexpr float kFadeSeconds = 1;   // at each end of the loop
+    static constexpr float kLeaveSeconds = 0.5f;   // the fade when its screen is left or it is stopped
     static constexpr float kVolume = 0.8f;
 
     bool frozenByPause() const override { return false; }
@@ -47,9 +47,9 @@ private:
 
     PendingClip pending_;
     std::string music_;
-    std::string home_;     // the scene it plays on
+    std::string home_;   // the scene it plays on
     float from_ = 0;
     bool started_ = false;
     bool leaving_ = false;
-    double leftAt_ = 0;    // real time when the fade out began
+    double leftAt_ = 0;   // real time when the fade out began
 };

@@ -14,11 +14,11 @@
 #include "menus/first_start.h"
 #include "menus/image_loader.h"
 #include "menus/level_select.h"
-#include "menus/settings.h"
 #include "menus/menu_music.h"
-#include "menus/song_preview.h"
 #include "menus/result_stinger.h"
 #include "menus/scene_music.h"
+#include "menus/settings.h"
+#include "menus/song_preview.h"
 #include "menus/stage_unlock.h"
 #include "menus/ui_sounds.h"
 #include "platform/audio/audio_source.h"
@@ -231,8 +231,7 @@ void buildLevelSelectScene(Scene& scene) {
     // note under the art that it is a preview.
     if (const auto easy = sceneOf(ButtonController::ButtonName, Difficulty::Easy))
         if (const auto song = songScene(*easy)) {
-            SongPreview::start(scene, std::string(song->music), scene.engine().config().assetsRoot,
-                               song->previewStart);
+            SongPreview::start(scene, std::string(song->music), scene.engine().config().assetsRoot, song->previewStart);
             uiText(scene, ui, "PreviewLabel", at(Vector2(0.5f, 1), Vector2(0, -745), Vector2(700, 50)),
                    "\u266A " + std::string(song->title) + " (preview)", 30, kTextSecondary);
         }

@@ -27,7 +27,7 @@ inline constexpr float kCubeSize = 0.25f;
 inline constexpr float kBladeReach = 0.1f;      // half the blade's depth along z
 inline constexpr float kWallFrontZ = 54.65f - kCubeSize / 2;
 inline constexpr float kWallBackZ = 53.4f;
-inline constexpr float kFieldHalf = 0.6f;      // the field's frame: kGridCentreY +- this, x +- this
+inline constexpr float kFieldHalf = 0.6f;   // the field's frame: kGridCentreY +- this, x +- this
 
 // How the field sits on the screen. Portrait screens keep the design's view (kCameraFieldOfView,
 // kCameraLift). A landscape screen wide enough for a column of the song's UI on each side of the field
@@ -37,9 +37,9 @@ inline constexpr float kFieldHalf = 0.6f;      // the field's frame: kGridCentre
 struct FieldLayout {
     bool landscape = false;
     float fieldOfView = kCameraFieldOfView;   // vertical, degrees
-    float cameraLift = kCameraLift;           // the camera above the grid's centre
-    float fieldHeight = 0;                    // landscape: the field's share of the screen height
-    float fieldCentre = 0;                    // landscape: its centre's height, as a share of the screen's
+    float cameraLift = kCameraLift;   // the camera above the grid's centre
+    float fieldHeight = 0;   // landscape: the field's share of the screen height
+    float fieldCentre = 0;   // landscape: its centre's height, as a share of the screen's
 };
 FieldLayout fieldLayout(int screenWidth, int screenHeight);
 

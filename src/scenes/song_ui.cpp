@@ -23,10 +23,10 @@ namespace {
 // Where the landscape layout puts things, in design pixels of the canvas (which follows the height
 // there, so it is 1920 high): from the centre of the screen across, and down from its top edge.
 struct SidePlaces {
-    float fieldHalf;      // half the field's width
+    float fieldHalf;   // half the field's width
     float columnCentre;   // the centre of each side column, from the screen's centre
-    float fieldTop;       // the field's top edge, down from the top
-    float fieldCentre;    // the field's centre, up from the screen's middle
+    float fieldTop;   // the field's top edge, down from the top
+    float fieldCentre;   // the field's centre, up from the screen's middle
 };
 
 SidePlaces sidePlaces(const Scene& scene, const PlayField::FieldLayout& layout) {
@@ -41,16 +41,15 @@ SidePlaces sidePlaces(const Scene& scene, const PlayField::FieldLayout& layout) 
     return p;
 }
 
-}  // namespace
+}   // namespace
 
 SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song, const PlayField::FieldLayout& layout) {
     using namespace UiStyle;
     const SidePlaces side = sidePlaces(scene, layout);
     // Landscape: the header is the left column's top, as wide as the gauge, level with the field's top.
-    const UiPlace headerPlace =
-        layout.landscape
-            ? at(Vector2(0.5f, 1), Vector2(-side.columnCentre, -side.fieldTop - 150), Vector2(kGaugeSize.x, 300))
-            : at(Vector2(0.5f, 1), Vector2(0, -150), Vector2(1080, 300));
+    const UiPlace headerPlace = layout.landscape
+        ? at(Vector2(0.5f, 1), Vector2(-side.columnCentre, -side.fieldTop - 150), Vector2(kGaugeSize.x, 300))
+        : at(Vector2(0.5f, 1), Vector2(0, -150), Vector2(1080, 300));
     Object& header = uiRect(scene, safeArea, "Header", headerPlace);
     uiText(scene, header, "SongTitle", at(Vector2(0, 1), Vector2(300, -60), Vector2(540, 60)), std::string(song.title),
            38, kTextSecondary, TextAlignment::MiddleLeft);
@@ -73,9 +72,8 @@ SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song, const 
 
     // Landscape: the combo in the right column, a little above the field's middle.
     const UiPlace comboPlace = layout.landscape
-                                   ? at(Vector2(0.5f, 0.5f), Vector2(side.columnCentre, side.fieldCentre + 120),
-                                        Vector2(600, 130))
-                                   : at(Vector2(0.5f, 0.8f), Vector2(0, 0), Vector2(600, 130));
+        ? at(Vector2(0.5f, 0.5f), Vector2(side.columnCentre, side.fieldCentre + 120), Vector2(600, 130))
+        : at(Vector2(0.5f, 0.8f), Vector2(0, 0), Vector2(600, 130));
     Object& combo = uiText(scene, safeArea, "ComboText", comboPlace, "0", 104, kGold);
     uiText(scene, combo, "ComboLabel", at(Vector2(0.5f, 0), Vector2(0, -12), Vector2(300, 44)), "COMBO", 34,
            kTextSecondary);
@@ -97,11 +95,10 @@ void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&, const PlayField
     // Landscape: just right of the field's top right corner, its top level with the field's.
     const SidePlaces side = sidePlaces(scene, layout);
     const Vector2 iconSize(kIconButtonSize, kIconButtonSize);
-    const UiPlace pausePlace =
-        layout.landscape ? at(Vector2(0.5f, 1),
-                              Vector2(side.fieldHalf + 40 + kIconButtonSize / 2, -side.fieldTop - kIconButtonSize / 2),
-                              iconSize)
-                         : at(Vector2(1, 1), Vector2(-110, -110), iconSize);
+    const UiPlace pausePlace = layout.landscape
+        ? at(Vector2(0.5f, 1), Vector2(side.fieldHalf + 40 + kIconButtonSize / 2, -side.fieldTop - kIconButtonSize / 2),
+             iconSize)
+        : at(Vector2(1, 1), Vector2(-110, -110), iconSize);
     Object& pauseButton =
         uiButton(scene, safeArea, "PauseButton", pausePlace, Look::pauseButton(), "", 0, kTextPrimary);
     // The manager stands apart from its button, which the countdown hides.

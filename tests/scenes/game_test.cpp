@@ -11,31 +11,28 @@
 #include <iterator>
 #include <sstream>
 
-#include <stdlib.h>
-
 #include "menus/button_controller.h"
 #include "menus/menu_music.h"
 #include "menus/settings.h"
 #include "menus/song_preview.h"
-#include "platform/audio/null_audio_output.h"
-#include "platform/log/trace.h"
+#include "platform/app/runner.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio_output.h"
 #include "platform/core/transform.h"
+#include "platform/input/replay.h"
+#include "platform/log/trace.h"
 #include "platform/render/camera.h"
-#include "scenes/play_field.h"
 #include "platform/store/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
-#include "platform/audio/audio_source.h"
-#include "scenes/menu_scenes.h"
-#include "scenes/song_scenes.h"
 #include "scenes/game.h"
-#include "platform/app/runner.h"
-#include "platform/input/replay.h"
-#include "platform/store/prefs_store.h"
+#include "scenes/menu_scenes.h"
+#include "scenes/play_field.h"
+#include "scenes/song_scenes.h"
 #include "songs/song_table.h"
 #include "support/game_command.h"
 #include "support/headless.h"
@@ -454,8 +451,11 @@ TEST(GameLayout, TheSongFieldUsesALandscapeScreensHeightWithThePauseButtonAtItsC
         int w, h;
         bool landscape;
     };
-    const Case cases[] = {
-        {1080, 1920, false}, {1440, 3200, false}, {1080, 1350, false}, {1920, 1080, true}, {2560, 1440, true}};
+    const Case cases[] = {{1080, 1920, false},
+                          {1440, 3200, false},
+                          {1080, 1350, false},
+                          {1920, 1080, true},
+                          {2560, 1440, true}};
     for (const Case& c : cases) {
         TestEngine te(60, c.w, c.h);
         te.engine.setPrefs(PrefsStore::openInMemory());

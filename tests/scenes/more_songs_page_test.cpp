@@ -90,6 +90,7 @@ TEST(MoreSongsPage, ASongsCoverPlaysItsPreviewUntilPressedAgainOrThePageCloses) 
     std::vector<std::string> music;
     for (const auto& l : cap.events("music")) music.push_back(l.substr(l.find(" ev=music ")));
     const std::string start = " ev=music what=preview clip=songs/glasswork/music.wav from=4.000";
-    EXPECT_EQ(music, std::vector<std::string>({start, " ev=music what=preview_end", start, " ev=music what=preview_end"}));
+    EXPECT_EQ(music,
+              std::vector<std::string>({start, " ev=music what=preview_end", start, " ev=music what=preview_end"}));
     for (const auto& l : cap.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;   // every click landed
 }

@@ -19,7 +19,7 @@ double meanSquare(const AudioClip& clip, std::int64_t first, std::int64_t count)
     return sum / static_cast<double>(to - from);
 }
 
-}  // namespace
+}   // namespace
 
 // A preview is a whole loop inside its clip, on a stretch clearly louder than the clip as a whole
 // (the band's drop, not the count-in or a break).

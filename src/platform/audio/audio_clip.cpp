@@ -145,8 +145,8 @@ Span spanOf(const AudioExcerpt& e, std::int64_t frames, int rate, std::string& n
     s.first = static_cast<std::int64_t>(std::llround(from * perSecond));
     if (s.first >= frames) {
         char text[160];
-        std::snprintf(text, sizeof text, "the start %.2f s lies past the end (%.2f s); it plays from the start",
-                      from, static_cast<double>(frames) / perSecond);
+        std::snprintf(text, sizeof text, "the start %.2f s lies past the end (%.2f s); it plays from the start", from,
+                      static_cast<double>(frames) / perSecond);
         note = text;
         s.first = 0;
     }
@@ -376,17 +376,22 @@ ExcerptLoad AudioClip::loadExcerpt(const fs::path& path, const fs::path& assetsR
     const Resolved where = resolve(path, assetsRoot);
     if (!where.problem.empty()) return {empty(name), where.problem + "; " + silent};
     std::string warning;
-    if (AudioClipPtr streamed = StreamedClipMaker::open(name, where.file, warning, &excerpt)) return {streamed, warning};
+    if (AudioClipPtr streamed = StreamedClipMaker::open(name, where.file, warning, &excerpt))
+        return {streamed, warning};
 
     std::string problem;
     std::optional<std::vector<unsigned char>> bytes = readAll(where.file, problem);
     if (!bytes) return {empty(name), problem + "; " + silent};
     const std::span<const unsigned char> view(*bytes);
     DecodedAudio decoded;
-    if (looksLikeWav(view)) decoded = decodeWav(view);
-    else if (looksLikeOgg(view)) decoded = decodeVorbis(view);
-    else if (bytes->empty()) decoded.error = "the file is empty";
-    else decoded.error = "it is neither a WAV nor an Ogg Vorbis file";
+    if (looksLikeWav(view))
+        decoded = decodeWav(view);
+    else if (looksLikeOgg(view))
+        decoded = decodeVorbis(view);
+    else if (bytes->empty())
+        decoded.error = "the file is empty";
+    else
+        decoded.error = "it is neither a WAV nor an Ogg Vorbis file";
     bytes.reset();
     if (!decoded.ok() || decoded.samples.empty()) {
         const std::string why = !decoded.ok() ? decoded.error : "it holds no samples";

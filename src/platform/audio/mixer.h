@@ -64,7 +64,7 @@ private:
         bool paused = false;
         float volume = 1;
         AudioGroup group = AudioGroup::Effects;
-        bool loop = false;               // the main clip starts again from its first sample at its end
+        bool loop = false;   // the main clip starts again from its first sample at its end
         Voice main;
         std::vector<Voice> oneShots;     // in start order
     };
