@@ -15,10 +15,11 @@
 #include "menus/first_start.h"
 #include "menus/image_loader.h"
 #include "menus/level_select.h"
-#include "menus/settings.h"
 #include "menus/menu_music.h"
 #include "menus/result_stinger.h"
 #include "menus/scene_music.h"
+#include "menus/settings.h"
+#include "menus/song_preview.h"
 #include "menus/stage_unlock.h"
 #include "menus/ui_sounds.h"
 #include "platform/audio/audio_source.h"
@@ -50,6 +51,7 @@
 #include "scenes/settings_scene.h"
 #include "scenes/ui_kit.h"
 #include "slicing/line_rend1.h"
+#include "songs/song_table.h"
 #include "stage/stage_table.h"
 #include "stage/tutorial.h"
 
@@ -226,6 +228,14 @@ void buildLevelSelectScene(Scene& scene) {
     Object& ui = canvas.safeArea;
     Object& art = uiImage(scene, ui, "SongTitle", at(Vector2(0.5f, 1), Vector2(0, -420), Vector2(560, 560)),
                           Art::songArt(1));
+    // The chosen stage's song (its Easy scene's music, which every stage has) from its chorus, with a
+    // note under the art that it is a preview.
+    if (const auto easy = sceneOf(ButtonController::ButtonName, Difficulty::Easy))
+        if (const auto song = songScene(*easy)) {
+            SongPreview::start(scene, std::string(song->music), scene.engine().config().assetsRoot, song->previewStart);
+            uiText(scene, ui, "PreviewLabel", at(Vector2(0.5f, 1), Vector2(0, -745), Vector2(700, 50)),
+                   "\u266A " + std::string(song->title) + " (preview)", 30, kTextSecondary);
+        }
     ImageLoader& loader = art.add<ImageLoader>();
     for (int k = 1; k <= ImageLoader::kTitleCount; ++k) loader.SongTitle.push_back(Art::songArt(k));
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "judgement/result.h"
+#include "menus/song_preview.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/picture_file.h"
@@ -49,8 +50,8 @@ void songRow(Scene& scene, Object& page, const FolderSong& song, int place) {
     const float y = 560 - static_cast<float>(place) * kRowHeight;
     Object& row =
         uiRect(scene, page, "SongRow:" + song.folder, at(Vector2(0.5f, 0.5f), Vector2(0, y), Vector2(1000, 210)));
-    uiImage(scene, row, "SongCover:" + song.folder, at(Vector2(0, 0.5f), Vector2(100, 0), Vector2(190, 190)),
-            coverOf(song));
+    Object& cover = uiImage(scene, row, "SongCover:" + song.folder,
+                            at(Vector2(0, 0.5f), Vector2(100, 0), Vector2(190, 190)), coverOf(song));
     uiText(scene, row, "SongTitle:" + song.folder, at(Vector2(0, 1), Vector2(530, -40), Vector2(620, 64)),
            shortened(song.title.empty() ? song.folder : song.title, 40), kBodyFontSize, kTextPrimary,
            TextAlignment::MiddleLeft);
@@ -62,6 +63,15 @@ void songRow(Scene& scene, Object& page, const FolderSong& song, int place) {
                "CANNOT PLAY: " + shortened(song.problem, 60), 24, kFailRed, TextAlignment::MiddleLeft);
         return;
     }
+    // A press on the cover plays the song's preview, a second press stops it.
+    cover.add<Button>().addHandler([music = song.music, root = song.root, from = song.previewStart] {
+        Scene& now = Engine::current()->scene();
+        const SongPreview* playing = SongPreview::playing(now);
+        if (playing && playing->music() == music && playing->fromSeconds() == from)
+            SongPreview::stop(now);
+        else
+            SongPreview::start(now, music, root, from);
+    });
     const PrefsStore* store = scene.engine().prefs();
     float x = 300;
     for (const Difficulty d : {Difficulty::Easy, Difficulty::Normal, Difficulty::Hard}) {
@@ -148,6 +158,7 @@ void buildMoreSongsPage(Scene& scene, Object& ui) {
                  Look::secondaryButton(), "BACK", kSmallButtonFontSize, kTextPrimary);
     buttonOf(back).addHandler([pageRef] {
         if (Object* p = pageRef.get()) p->setActive(false);
+        SongPreview::stop(Engine::current()->scene());
     });
     buttonOf(open).addHandler([pageRef] {
         if (Object* p = pageRef.get()) p->setActive(true);

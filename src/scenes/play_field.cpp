@@ -196,15 +196,38 @@ const Prefab& cutBurst() {
     return p;
 }
 
-Blade buildPlayField(Scene& scene, Object* scoreCounter, Object* comboText) {
+FieldLayout fieldLayout(int screenWidth, int screenHeight) {
+    FieldLayout layout;
+    if (screenWidth <= screenHeight || screenHeight <= 0) return layout;
+    // In design pixels of a canvas that follows the height (1920 high): half the screen's width, and
+    // what a side column needs (the clear gauge and its margins).
+    const float halfWidth = static_cast<float>(screenWidth) / static_cast<float>(screenHeight) * 960;
+    constexpr float kColumn = 880 + 2 * 32;
+    constexpr float kMostHeight = 0.8f, kLeastHeight = 0.6f;
+    const float height = std::min(kMostHeight, (halfWidth - kColumn) / 960);
+    if (height < kLeastHeight) return layout;   // no room for the columns: the portrait view
+    // Above the banner strip (150 of 1920) with a margin, as high as it can go below the top.
+    constexpr float kBottom = 0.11f;
+    const float centre = kBottom + height / 2;
+    const float distance = kBladeZ - kCameraZ;
+    const float halfView = kFieldHalf / height;   // world units from the view's centre to its top edge
+    layout.landscape = true;
+    layout.fieldHeight = height;
+    layout.fieldCentre = centre;
+    layout.fieldOfView = 2 * std::atan(halfView / distance) * 180 / 3.14159265f;
+    layout.cameraLift = -(centre - 0.5f) * 2 * halfView;
+    return layout;
+}
+
+Blade buildPlayField(Scene& scene, Object* scoreCounter, Object* comboText, const FieldLayout& layout) {
     Object& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");
-    // A little above the grid's centre, so the field sits in the middle of the space between the score
-    // at the top and the banner strip at the bottom.
-    camera.transform().setPosition(Vector3(0, kGridCentreY + kCameraLift, kCameraZ));
+    // Portrait: a little above the grid's centre, so the field sits in the middle of the space between
+    // the score at the top and the banner strip at the bottom.
+    camera.transform().setPosition(Vector3(0, kGridCentreY + layout.cameraLift, kCameraZ));
     Camera& cam = camera.add<Camera>();
     cam.setNearClip(kCameraNearClip);
-    cam.setFieldOfView(kCameraFieldOfView);
+    cam.setFieldOfView(layout.fieldOfView);
     cam.setBackdrop(Color32{14, 16, 34, 255});
 
     Object& light = scene.createObject("Light");
@@ -213,7 +236,7 @@ Blade buildPlayField(Scene& scene, Object* scoreCounter, Object* comboText) {
 
     // Guide rails from the spawn depth to the blade plane at the corners of the play field, and its
     // frame on the blade plane: they give the flight its depth.
-    const float half = 0.6f;
+    const float half = kFieldHalf;
     const Material rail = glow(Color32{UiStyle::kAccent.r, UiStyle::kAccent.g, UiStyle::kAccent.b, 70});
     for (int corner = 0; corner < 4; ++corner) {
         const float x = corner % 2 ? half : -half, y = kGridCentreY + (corner / 2 ? half : -half);

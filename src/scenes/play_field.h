@@ -27,6 +27,21 @@ inline constexpr float kCubeSize = 0.25f;
 inline constexpr float kBladeReach = 0.1f;      // half the blade's depth along z
 inline constexpr float kWallFrontZ = 54.65f - kCubeSize / 2;
 inline constexpr float kWallBackZ = 53.4f;
+inline constexpr float kFieldHalf = 0.6f;   // the field's frame: kGridCentreY +- this, x +- this
+
+// How the field sits on the screen. Portrait screens keep the design's view (kCameraFieldOfView,
+// kCameraLift). A landscape screen wide enough for a column of the song's UI on each side of the field
+// narrows the view instead, so that the field takes most of the height, standing just above the
+// banner strip. Only the camera changes: cells, cubes, timing and the swipe's mapping (through the
+// camera) are the same on every screen.
+struct FieldLayout {
+    bool landscape = false;
+    float fieldOfView = kCameraFieldOfView;   // vertical, degrees
+    float cameraLift = kCameraLift;   // the camera above the grid's centre
+    float fieldHeight = 0;   // landscape: the field's share of the screen height
+    float fieldCentre = 0;   // landscape: its centre's height, as a share of the screen's
+};
+FieldLayout fieldLayout(int screenWidth, int screenHeight);
 
 // Templates: a music cube ("MusicCube", tag "Cube"), a flame marking its cell on the blade plane
 // ("Flame"), and the particle burst a blade touch sets off ("CutBurst").
@@ -43,7 +58,7 @@ struct Blade {
 };
 // The camera, the light, the backdrop, the blade and the back wall ("Wall", with MissJudge).
 // `scoreCounter` is the object whose ScoreCounter the hit counter feeds; `comboText` the combo display.
-Blade buildPlayField(Scene& scene, Object* scoreCounter, Object* comboText);
+Blade buildPlayField(Scene& scene, Object* scoreCounter, Object* comboText, const FieldLayout& layout = {});
 // What a player sees of the play beyond the cubes: the trail along `swipe`'s swipes ("BladeTrail") and,
 // on the wall, the miss marks (a flash at the missed ring; the broken combo on `breakText`, if given).
 void addPlayFeedback(Scene& scene, LineRend1& swipe, Object& wall, Object* breakText);

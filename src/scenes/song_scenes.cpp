@@ -105,14 +105,15 @@ void buildSongScene(Scene& scene, const SongScene& song, const std::filesystem::
     scene.createObject("SceneReader").add<ReadScene>();
 
     FittedCanvas canvas = buildFittedCanvas(scene, "Canvas");
-    SongUi ui = buildSongUi(scene, canvas.safeArea, song);
+    const PlayField::FieldLayout layout = PlayField::fieldLayout(engine.screenWidth(), engine.screenHeight());
+    SongUi ui = buildSongUi(scene, canvas.safeArea, song, layout);
 
     Object& score = scene.createObject("ScoreCounter");
     ScoreCounter& counter = score.add<ScoreCounter>();
     counter.ScoreText = ui.scoreText.ref();
     counter.ComboText = ui.comboText.ref();
 
-    PlayField::Blade blade = PlayField::buildPlayField(scene, &score, &ui.comboText);
+    PlayField::Blade blade = PlayField::buildPlayField(scene, &score, &ui.comboText, layout);
 
     LineRend1& swipe = canvas.canvas.add<LineRend1>();
     swipe.Cylinder = blade.root.ref();
@@ -142,7 +143,7 @@ void buildSongScene(Scene& scene, const SongScene& song, const std::filesystem::
     bgm.timeOut = song.musicDelay - playerOffsetSeconds(engine.prefs());
 
     addRunner(scene.createObject("ChartRunner"), song, filesRoot);
-    buildPauseUi(scene, canvas.safeArea, ui);
+    buildPauseUi(scene, canvas.safeArea, ui, layout);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "scenes/song_ui.h"
 
+#include <algorithm>
 #include <string>
 
 #include "menus/button_binding.h"
@@ -17,9 +18,39 @@
 #include "scenes/look.h"
 #include "scenes/ui_kit.h"
 
-SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song) {
+namespace {
+
+// Where the landscape layout puts things, in design pixels of the canvas (which follows the height
+// there, so it is 1920 high): from the centre of the screen across, and down from its top edge.
+struct SidePlaces {
+    float fieldHalf;   // half the field's width
+    float columnCentre;   // the centre of each side column, from the screen's centre
+    float fieldTop;   // the field's top edge, down from the top
+    float fieldCentre;   // the field's centre, up from the screen's middle
+};
+
+SidePlaces sidePlaces(const Scene& scene, const PlayField::FieldLayout& layout) {
+    const Engine& engine = scene.engine();
+    const float halfWidth =
+        static_cast<float>(engine.screenWidth()) / static_cast<float>(std::max(1, engine.screenHeight())) * 960;
+    SidePlaces p{};
+    p.fieldHalf = layout.fieldHeight * 960;
+    p.columnCentre = (p.fieldHalf + halfWidth) / 2;
+    p.fieldTop = (1 - layout.fieldCentre - layout.fieldHeight / 2) * 1920;
+    p.fieldCentre = (layout.fieldCentre - 0.5f) * 1920;
+    return p;
+}
+
+}   // namespace
+
+SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song, const PlayField::FieldLayout& layout) {
     using namespace UiStyle;
-    Object& header = uiRect(scene, safeArea, "Header", at(Vector2(0.5f, 1), Vector2(0, -150), Vector2(1080, 300)));
+    const SidePlaces side = sidePlaces(scene, layout);
+    // Landscape: the header is the left column's top, as wide as the gauge, level with the field's top.
+    const UiPlace headerPlace = layout.landscape
+        ? at(Vector2(0.5f, 1), Vector2(-side.columnCentre, -side.fieldTop - 150), Vector2(kGaugeSize.x, 300))
+        : at(Vector2(0.5f, 1), Vector2(0, -150), Vector2(1080, 300));
+    Object& header = uiRect(scene, safeArea, "Header", headerPlace);
     uiText(scene, header, "SongTitle", at(Vector2(0, 1), Vector2(300, -60), Vector2(540, 60)), std::string(song.title),
            38, kTextSecondary, TextAlignment::MiddleLeft);
     uiText(scene, header, "ScoreLabel", at(Vector2(0, 1), Vector2(300, -115), Vector2(540, 40)), "SCORE", 34,
@@ -39,13 +70,18 @@ SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song) {
     uiImage(scene, fillArea, "ClearMark", UiPlace{Vector2(0.7f, 0), Vector2(0.7f, 1), Vector2(0, 0), Vector2(6, 12)},
             nullptr, kGold);
 
-    Object& combo = uiText(scene, safeArea, "ComboText", at(Vector2(0.5f, 0.8f), Vector2(0, 0), Vector2(600, 130)), "0",
-                           104, kGold);
+    // Landscape: the combo in the right column, a little above the field's middle.
+    const UiPlace comboPlace = layout.landscape
+        ? at(Vector2(0.5f, 0.5f), Vector2(side.columnCentre, side.fieldCentre + 120), Vector2(600, 130))
+        : at(Vector2(0.5f, 0.8f), Vector2(0, 0), Vector2(600, 130));
+    Object& combo = uiText(scene, safeArea, "ComboText", comboPlace, "0", 104, kGold);
     uiText(scene, combo, "ComboLabel", at(Vector2(0.5f, 0), Vector2(0, -12), Vector2(300, 44)), "COMBO", 34,
            kTextSecondary);
     // A miss writes the combo it broke here for a moment (MissMark); the combo display itself hides.
-    Object& breakText = uiText(scene, safeArea, "BreakText", at(Vector2(0.5f, 0.8f), Vector2(0, -110), Vector2(600, 70)),
-                               "", 52, kFailRed);
+    UiPlace breakPlace = comboPlace;
+    breakPlace.position.y -= 110;
+    breakPlace.size = Vector2(600, 70);
+    Object& breakText = uiText(scene, safeArea, "BreakText", breakPlace, "", 52, kFailRed);
 
     Object& judge = uiImage(scene, safeArea, "Judge", at(Vector2(0.5f, 0.62f), Vector2(0, 0), Vector2(960, 300)),
                             Look::judgeBanner(0));
@@ -54,11 +90,17 @@ SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song) {
     return SongUi{score, combo, gauge, fill, judge, breakText};
 }
 
-void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&) {
+void buildPauseUi(Scene& scene, Object& safeArea, const SongUi&, const PlayField::FieldLayout& layout) {
     using namespace UiStyle;
-    Object& pauseButton = uiButton(scene, safeArea, "PauseButton", at(Vector2(1, 1), Vector2(-110, -110),
-                                               Vector2(kIconButtonSize, kIconButtonSize)),
-                                   Look::pauseButton(), "", 0, kTextPrimary);
+    // Landscape: just right of the field's top right corner, its top level with the field's.
+    const SidePlaces side = sidePlaces(scene, layout);
+    const Vector2 iconSize(kIconButtonSize, kIconButtonSize);
+    const UiPlace pausePlace = layout.landscape
+        ? at(Vector2(0.5f, 1), Vector2(side.fieldHalf + 40 + kIconButtonSize / 2, -side.fieldTop - kIconButtonSize / 2),
+             iconSize)
+        : at(Vector2(1, 1), Vector2(-110, -110), iconSize);
+    Object& pauseButton =
+        uiButton(scene, safeArea, "PauseButton", pausePlace, Look::pauseButton(), "", 0, kTextPrimary);
     // The manager stands apart from its button, which the countdown hides.
     PauseManager& pause = scene.createObject("PauseManager").add<PauseManager>();
     bindClick(*pauseButton.get<Button>(), pause, &PauseManager::OnPauseButtonClicked);

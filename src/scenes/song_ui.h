@@ -1,7 +1,10 @@
 // song_ui.h: the song screen's UI: score, combo, the clear gauge, the judgement banner, and the pause
-// button with its panel and resume countdown. Everything stays clear of the banner strip at the bottom
-// and the pause button sits in a top corner, away from the swipe area.
+// button with its panel and resume countdown. Everything stays clear of the banner strip at the bottom.
+// Portrait: the score and the gauge above the field, the pause button in the top corner. Landscape
+// (PlayField::FieldLayout): the score and the gauge in a column left of the field, the combo right of
+// it, and the pause button beside the field's top right corner.
 #pragma once
+#include "scenes/play_field.h"
 #include "songs/song_table.h"
 
 class Object;
@@ -16,7 +19,7 @@ struct SongUi {
     Object& breakText;   // Text: the combo a miss broke, shown for a moment
 };
 
-SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song);
+SongUi buildSongUi(Scene& scene, Object& safeArea, const SongScene& song, const PlayField::FieldLayout& layout = {});
 // "PauseButton" with PauseManager, the pause panel ("ResumeButton", "ExitButton", "TutorialButton")
 // and the resume countdown.
-void buildPauseUi(Scene& scene, Object& safeArea, const SongUi& ui);
+void buildPauseUi(Scene& scene, Object& safeArea, const SongUi& ui, const PlayField::FieldLayout& layout = {});

@@ -198,7 +198,8 @@ bool isSongFolderName(std::string_view name) {
 
 SongScene FolderSong::scene(Difficulty d, const std::string& sceneName) const {
     return SongScene{sceneName,   title, ChartRunner::Csv, charts[static_cast<std::size_t>(d)],
-                     unitSeconds, music, musicDelay,       SongSynthSettings{}};
+                     unitSeconds, music, musicDelay,       SongSynthSettings{},
+                     previewStart};
 }
 
 namespace {

@@ -19,28 +19,35 @@ constexpr SongSynthSettings kGoWhen{160, 57, true, 0, 97};
 
 constexpr float kDelay = 1.0f;
 
+// The last field of each row is where the menus' preview starts: the loudest 12 s (a drop of the band)
+// that starts between 15 % and 50 % of the clip, found once from the built clips.
 const std::array<SongScene, 15> kSongs{{
-    {"NewAge1", "New Age", ChartRunner::Easy1, "", unit(120), "music/new_age1.wav", kDelay, kNewAge},
-    {"NewAge2", "New Age", ChartRunner::Normal1, "", unit(120), "music/new_age2.wav", kDelay, kNewAge},
-    {"Concord1", "Concord", ChartRunner::Easy2Pair, "", unit(128), "music/concord1.wav", kDelay, kConcord},
-    {"Concord2", "Concord", ChartRunner::Normal2, "", unit(128), "music/concord2.wav", kDelay, kConcord},
-    {"Shutter1", "Shutter", ChartRunner::Csv, "charts/shutter1.csv", unit(100), "music/shutter1.wav", kDelay, kShutter},
-    {"Shutter2", "Shutter", ChartRunner::Csv, "charts/shutter2.csv", unit(100), "music/shutter2.wav", kDelay, kShutter},
+    {"NewAge1", "New Age", ChartRunner::Easy1, "", unit(120), "music/new_age1.wav", kDelay, kNewAge, 51.5f},
+    {"NewAge2", "New Age", ChartRunner::Normal1, "", unit(120), "music/new_age2.wav", kDelay, kNewAge, 20.5f},
+    {"Concord1", "Concord", ChartRunner::Easy2Pair, "", unit(128), "music/concord1.wav", kDelay, kConcord, 48.75f},
+    {"Concord2", "Concord", ChartRunner::Normal2, "", unit(128), "music/concord2.wav", kDelay, kConcord, 48.75f},
+    {"Shutter1", "Shutter", ChartRunner::Csv, "charts/shutter1.csv", unit(100), "music/shutter1.wav", kDelay, kShutter,
+     26.0f},
+    {"Shutter2", "Shutter", ChartRunner::Csv, "charts/shutter2.csv", unit(100), "music/shutter2.wav", kDelay, kShutter,
+     26.5f},
     {"LoveThisBeat1", "Love This Beat", ChartRunner::Csv, "charts/love_this_beat1.csv", unit(110),
-     "music/love_this_beat1.wav", kDelay, kLoveThisBeat},
+     "music/love_this_beat1.wav", kDelay, kLoveThisBeat, 24.25f},
     {"LoveThisBeat2", "Love This Beat", ChartRunner::Csv, "charts/love_this_beat2.csv", unit(110),
-     "music/love_this_beat2.wav", kDelay, kLoveThisBeat},
-    {"RiseToTheChallenge1", "Rise To The Challenge", ChartRunner::Csv, "charts/rise_to_the_challenge1.csv",
-     unit(132), "music/rise_to_the_challenge1.wav", kDelay, kRise},
-    {"RiseToTheChallenge2", "Rise To The Challenge", ChartRunner::Csv, "charts/rise_to_the_challenge2.csv",
-     unit(132), "music/rise_to_the_challenge2.wav", kDelay, kRise},
-    {"TryToFly1", "Try To Fly", ChartRunner::Csv, "charts/try_to_fly1.csv", unit(140), "music/try_to_fly1.wav",
-     kDelay, kTryToFly},
-    {"TryToFly2", "Try To Fly", ChartRunner::Hard2Pair, "", unit(140), "music/try_to_fly2.wav", kDelay, kTryToFly},
+     "music/love_this_beat2.wav", kDelay, kLoveThisBeat, 22.5f},
+    {"RiseToTheChallenge1", "Rise To The Challenge", ChartRunner::Csv, "charts/rise_to_the_challenge1.csv", unit(132),
+     "music/rise_to_the_challenge1.wav", kDelay, kRise, 18.25f},
+    {"RiseToTheChallenge2", "Rise To The Challenge", ChartRunner::Csv, "charts/rise_to_the_challenge2.csv", unit(132),
+     "music/rise_to_the_challenge2.wav", kDelay, kRise, 18.25f},
+    {"TryToFly1", "Try To Fly", ChartRunner::Csv, "charts/try_to_fly1.csv", unit(140), "music/try_to_fly1.wav", kDelay,
+     kTryToFly, 21.75f},
+    {"TryToFly2", "Try To Fly", ChartRunner::Hard2Pair, "", unit(140), "music/try_to_fly2.wav", kDelay, kTryToFly,
+     43.75f},
     {"EffectiveBreakThrough1", "Effective Break Through", ChartRunner::Csv, "charts/effective_break_through1.csv",
-     unit(145), "music/effective_break_through1.wav", kDelay, kBreakThrough},
-    {"ReLoad1", "ReLoad", ChartRunner::Csv, "charts/reload1.csv", unit(150), "music/reload1.wav", kDelay, kReLoad},
-    {"GoWhen1", "Go When", ChartRunner::Csv, "charts/go_when1.csv", unit(160), "music/go_when1.wav", kDelay, kGoWhen},
+     unit(145), "music/effective_break_through1.wav", kDelay, kBreakThrough, 16.75f},
+    {"ReLoad1", "ReLoad", ChartRunner::Csv, "charts/reload1.csv", unit(150), "music/reload1.wav", kDelay, kReLoad,
+     17.0f},
+    {"GoWhen1", "Go When", ChartRunner::Csv, "charts/go_when1.csv", unit(160), "music/go_when1.wav", kDelay, kGoWhen,
+     15.5f},
 }};
 
 }  // namespace

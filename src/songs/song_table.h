@@ -32,6 +32,7 @@ struct SongScene {
     std::string_view music;        // the scene's own clip under the assets root (WAV, or OGG if you drop one in)
     float musicDelay;              // BGM start delay in seconds
     SongSynthSettings synth;       // how tools/songsynth makes the clip at build time
+    float previewStart;   // seconds into the clip where the menus' preview of it starts (its chorus)
 };
 
 std::span<const SongScene> songScenes();

@@ -11,24 +11,28 @@
 #include <iterator>
 #include <sstream>
 
-#include <stdlib.h>
-
 #include "menus/button_controller.h"
+#include "menus/menu_music.h"
+#include "menus/settings.h"
+#include "menus/song_preview.h"
+#include "platform/app/runner.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio_output.h"
 #include "platform/core/transform.h"
+#include "platform/input/replay.h"
+#include "platform/log/trace.h"
+#include "platform/render/camera.h"
 #include "platform/store/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
-#include "platform/audio/audio_source.h"
-#include "scenes/menu_scenes.h"
-#include "scenes/song_scenes.h"
 #include "scenes/game.h"
-#include "platform/app/runner.h"
-#include "platform/input/replay.h"
-#include "platform/store/prefs_store.h"
+#include "scenes/menu_scenes.h"
+#include "scenes/play_field.h"
+#include "scenes/song_scenes.h"
 #include "songs/song_table.h"
 #include "support/game_command.h"
 #include "support/headless.h"
@@ -439,6 +443,54 @@ TEST(GameLayout, EveryScreenAtEveryShapeKeepsItsButtonsAndTextsApartAndInsideThe
         }
 }
 
+// The song scene's field at each screen shape: portrait screens keep the design's view; landscape ones
+// give the field most of the height above the banner strip, with the pause button just beside its top
+// right corner, and a song still plays to a perfect run there.
+TEST(GameLayout, TheSongFieldUsesALandscapeScreensHeightWithThePauseButtonAtItsCorner) {
+    struct Case {
+        int w, h;
+        bool landscape;
+    };
+    const Case cases[] = {{1080, 1920, false},
+                          {1440, 3200, false},
+                          {1080, 1350, false},
+                          {1920, 1080, true},
+                          {2560, 1440, true}};
+    for (const Case& c : cases) {
+        TestEngine te(60, c.w, c.h);
+        te.engine.setPrefs(PrefsStore::openInMemory());
+        cleaveGame().registerScenes(te.engine);
+        te.start("NewAge1");
+        te.frames(2);
+        const std::string where = std::to_string(c.w) + "x" + std::to_string(c.h) + ": ";
+        const Camera* camera = te.engine.scene().find("Main Camera")->get<Camera>();
+        if (!c.landscape) {
+            EXPECT_EQ(camera->fieldOfView(), PlayField::kCameraFieldOfView) << where;
+            EXPECT_EQ(camera->object().transform().position().y, PlayField::kGridCentreY + PlayField::kCameraLift)
+                << where;
+            continue;
+        }
+        const float half = PlayField::kFieldHalf, y = PlayField::kGridCentreY;
+        const Vector3 low = camera->worldToScreen(Vector3(-half, y - half, PlayField::kBladeZ));
+        const Vector3 high = camera->worldToScreen(Vector3(half, y + half, PlayField::kBladeZ));
+        const auto h = static_cast<float>(c.h);
+        EXPECT_GT((high.y - low.y) / h, 0.75f) << where << "the field is " << high.y - low.y << " px high";
+        EXPECT_NEAR(high.x - low.x, high.y - low.y, 1.0f) << where << "its cells stay square";
+        EXPECT_GT(low.y, 150 * h / 1920) << where << "the field stands above the banner strip";
+        const ScreenRect pause = *RectLayout::rectOf(*te.engine.scene().find("PauseButton"));
+        EXPECT_GT(pause.x, high.x) << where << "beside the field, not on it";
+        EXPECT_LT(pause.x - high.x, 0.05f * h) << where;
+        EXPECT_NEAR(pause.y + pause.height, high.y, 1.0f) << where << "level with the field's top";
+    }
+    Capture cap;
+    ASSERT_EQ(run({"--headless", "--autoplay", "--size", "1920x1080", "--scene", "NewAge1", "--until-scene", "Result",
+                   "--data-dir", test_support::scratchDir("landscape_play").string()}),
+              0);
+    ASSERT_EQ(cap.events("result").size(), 1u);
+    EXPECT_EQ(traceValue(cap.events("result")[0], "miss"), "0");
+    EXPECT_EQ(traceValue(cap.events("result")[0], "clear"), "2");
+}
+
 // The tutorial plays its own song from its first frame on a plain audio source, and after its 22 s
 // leaves for the first song, not for the result screen.
 TEST(GameFlow, TheTutorialPlaysItsSongAndStillLeavesForTheFirstSong) {
@@ -586,4 +638,76 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
               0);
     ASSERT_FALSE(cap.trace().empty());
     EXPECT_EQ(cap.trace().back(), "trace t=0.167 frame=10 step=8 scene=Title ev=end");
+}
+
+// The difficulty select plays its stage's song from the chorus on the music volume, alone: the menu
+// loop fades out and holds still while the preview sounds, and plays on once it has faded out on the
+// stage select.
+TEST(GameMusic, TheDifficultySelectPreviewsItsSongFromTheChorusWhileTheMenuLoopWaits) {
+    TestEngine te(60);
+    te.engine.setPrefs(PrefsStore::openInMemory());
+    cleaveGame().registerScenes(te.engine);
+    Settings settings;
+    settings.musicVolume = 0.5f;
+    settings.effectsVolume = 0;   // the buttons' clicks are not the song's samples
+    applySettings(te.engine, settings);
+    Trace::setEnabled(true);
+    Trace::startCapture();
+    te.start("MusicSelect");
+    te.frames(30);
+    const Ref<Object> loopHolder = te.engine.scene().find("MenuMusic")->ref();
+    AudioSource* loop = loopHolder.get()->get<AudioSource>();
+    ASSERT_TRUE(loop->isPlaying());
+
+    te.engine.scene().find("Stage3")->get<Button>()->click();
+    te.frames(2);
+    ASSERT_EQ(te.engine.sceneName(), "LevelSelect");
+    ASSERT_EQ(loopHolder.get()->get<AudioSource>(), loop) << "the same loop goes on across the load";
+    Object* holder = te.engine.scene().find("SongPreview");
+    ASSERT_NE(holder, nullptr);
+    AudioSource* preview = holder->get<AudioSource>();
+    const SongScene song = *songScene("Shutter1");
+    EXPECT_EQ(preview->clip()->name(), song.music);
+    EXPECT_EQ(preview->group(), AudioGroup::Music);
+    te.frames(120);
+    EXPECT_TRUE(preview->isPlaying());
+    EXPECT_TRUE(loopHolder.get()->get<MenuMusic>()->held());
+    EXPECT_FALSE(loop->isPlaying());
+
+    // Past the fade in, what is heard is the song's own clip from the preview's start, at the preview's
+    // level times the music volume, and nothing else.
+    const AudioClipPtr whole = AudioClip::load(std::string(song.music), CLEAVE_TEST_ASSETS);
+    const NullAudioOutput& out = *te.engine.module<NullAudioOutput>();
+    const std::int64_t heardFrom = out.mixedFrames() - preview->position();
+    const auto songFrom = static_cast<std::int64_t>(std::llround(song.previewStart * 48000.0));
+    float loudest = 0;
+    for (std::int64_t f = 60000; f < 90000; f += 7) {
+        const float expected = SongPreview::kVolume * 0.5f * whole->sample(songFrom + f, 0);
+        ASSERT_NEAR(out.heard(heardFrom + f, 0), expected, 1e-5f) << "preview frame " << f;
+        loudest = std::max(loudest, std::fabs(expected));
+    }
+    EXPECT_GT(loudest, 0.05f) << "a chorus, not a silence";
+    const auto musicLines = [] {
+        std::vector<std::string> lines;
+        for (const std::string& l : Trace::captured())
+            if (l.find(" ev=music ") != std::string::npos) lines.push_back(l.substr(l.find(" ev=music ")));
+        return lines;
+    };
+    EXPECT_EQ(musicLines(), std::vector<std::string>{" ev=music what=preview clip=music/shutter1.wav from=26.000"});
+
+    // Back on the stage select the preview fades out and goes, and the loop plays on from where it held.
+    const std::int64_t heldAt = loop->position();
+    te.engine.scene().find("ExitButton")->get<Button>()->click();
+    te.frames(2);
+    ASSERT_EQ(te.engine.sceneName(), "MusicSelect");
+    EXPECT_NE(te.engine.scene().find("SongPreview"), nullptr) << "fading out";
+    te.frames(60);
+    EXPECT_EQ(te.engine.scene().find("SongPreview"), nullptr);
+    EXPECT_FALSE(loopHolder.get()->get<MenuMusic>()->held());
+    EXPECT_TRUE(loop->isPlaying());
+    EXPECT_GT(loop->position(), heldAt);
+    EXPECT_LT(loop->position(), heldAt + 48000);
+    EXPECT_EQ(musicLines().back(), " ev=music what=preview_end");
+    Trace::stopCapture();
+    Trace::setEnabled(false);
 }

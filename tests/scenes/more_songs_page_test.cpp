@@ -76,3 +76,21 @@ TEST(MoreSongsPage, ItListsEverySongWithItsRecordOrWhyItCannotPlay) {
     EXPECT_NE(problem->text().find("\"bpm\" or \"unitSeconds\""), std::string::npos) << problem->text();
     EXPECT_EQ(named(s, "Song:glasswork:Easy:Record")->get<Text>()->text(), "NO RECORD");
 }
+
+// A song's cover plays its preview from the song's `previewStart`; a second press, or BACK, fades it out.
+TEST(MoreSongsPage, ASongsCoverPlaysItsPreviewUntilPressedAgainOrThePageCloses) {
+    const fs::path dir = dataDirWithABrokenSong("cleave_more_songs_preview");
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "1.0 click MoreSongsButton\n2.0 click SongCover:glasswork\n3.0 click SongCover:glasswork\n"
+                             "4.0 click SongCover:glasswork\n5.0 click MoreSongsBackButton\n";
+    Capture cap;
+    ASSERT_EQ(run({"--headless", "--scene", "MusicSelect", "--script", script.string(), "--data-dir", dir.string(),
+                   "--seconds", "6"}),
+              0);
+    std::vector<std::string> music;
+    for (const auto& l : cap.events("music")) music.push_back(l.substr(l.find(" ev=music ")));
+    const std::string start = " ev=music what=preview clip=songs/glasswork/music.wav from=4.000";
+    EXPECT_EQ(music,
+              std::vector<std::string>({start, " ev=music what=preview_end", start, " ev=music what=preview_end"}));
+    for (const auto& l : cap.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;   // every click landed
+}

@@ -157,8 +157,8 @@ int main(int argc, char** argv) try {
         const std::filesystem::path chart(chartFile);
         const std::string name = chart.filename().string();
         const SongSynthSettings synth{static_cast<int>(tune.bpm), tune.keyRoot, major, tune.style, tune.seed};
-        const SongScene scene{"Chart", name, ChartRunner::Csv, name, static_cast<float>(60.0 / tune.bpm), out,
-                              delaySeconds, synth};
+        const SongScene scene{
+            "Chart", name, ChartRunner::Csv, name, static_cast<float>(60.0 / tune.bpm), out, delaySeconds, synth, 0.0f};
         const songsynth::ClipPlans plans = songsynth::planClips({&scene, 1}, chart.parent_path());
         for (const std::string& e : plans.errors) std::fprintf(stderr, "songsynth: %s\n", e.c_str());
         for (const std::string& w : plans.warnings) std::fprintf(stderr, "songsynth: %s\n", w.c_str());

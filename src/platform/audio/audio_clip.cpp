@@ -116,6 +116,47 @@ std::optional<std::vector<unsigned char>> readAll(const fs::path& file, std::str
     return bytes;
 }
 
+// Scales frames [first, first + count) of a sound of `total` frames, held at `out`, by a linear ramp up
+// over its first `fadeFrames` frames and down over its last ones; nothing for a fade of 0.
+void applyFade(float* out, int channels, std::int64_t first, std::int64_t count, std::int64_t total,
+               std::int64_t fadeFrames) {
+    if (fadeFrames <= 0) return;
+    const double ramp = static_cast<double>(std::min(fadeFrames, std::max<std::int64_t>(total / 2, 1)));
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t f = first + i;
+        const double fromEdge = static_cast<double>(std::min(f, total - 1 - f)) + 0.5;
+        if (fromEdge >= ramp) continue;
+        const auto gain = static_cast<float>(fromEdge / ramp);
+        for (int c = 0; c < channels; ++c) out[i * channels + c] *= gain;
+    }
+}
+
+// The frames of a stretch of a sound of `frames` frames at `rate`: its first frame and how many. A
+// start past the end (or not a number) starts at the first frame, and says so in `note`.
+struct Span {
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+    std::int64_t fade = 0;
+};
+Span spanOf(const AudioExcerpt& e, std::int64_t frames, int rate, std::string& note) {
+    const double perSecond = static_cast<double>(rate);
+    const double from = std::isfinite(e.fromSeconds) ? std::max(0.0, e.fromSeconds) : 0.0;
+    Span s;
+    s.first = static_cast<std::int64_t>(std::llround(from * perSecond));
+    if (s.first >= frames) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the start %.2f s lies past the end (%.2f s); it plays from the start", from,
+                      static_cast<double>(frames) / perSecond);
+        note = text;
+        s.first = 0;
+    }
+    const double seconds = std::isfinite(e.seconds) ? std::max(0.0, e.seconds) : 0.0;
+    s.count = std::min(frames - s.first, static_cast<std::int64_t>(std::llround(seconds * perSecond)));
+    const double fade = std::isfinite(e.fadeSeconds) ? std::max(0.0, e.fadeSeconds) : 0.0;
+    s.fade = static_cast<std::int64_t>(std::llround(fade * perSecond));
+    return s;
+}
+
 #ifndef __EMSCRIPTEN__
 constexpr std::size_t kHeadBytes = 65536;   // enough for the chunks before the samples of any usual file
 
@@ -127,7 +168,8 @@ constexpr std::int64_t kBlock = 32768;   // then blocks of this many frames, on 
 // leaves the rest silent. `buffer` holds a block of the file's bytes: it is made on load, so that the
 // decoder allocates nothing while the game plays.
 void decodeFrames(const std::stop_token& stop, std::FILE* in, const WavLayout& layout, float* out,
-                  std::atomic<std::int64_t>& ready, std::int64_t upTo, std::vector<unsigned char>& buffer) {
+                  std::atomic<std::int64_t>& ready, std::int64_t upTo, std::vector<unsigned char>& buffer,
+                  std::int64_t fadeFrames) {
     const auto frames = static_cast<std::int64_t>(layout.frames);
     const std::size_t frameBytes =
         static_cast<std::size_t>(layout.bytesPerSample) * static_cast<std::size_t>(layout.channels);
@@ -139,6 +181,7 @@ void decodeFrames(const std::stop_token& stop, std::FILE* in, const WavLayout& l
         const auto gotFrames = static_cast<std::int64_t>(got / frameBytes);
         float* to = out + done * layout.channels;
         convertWavSamples(layout, buffer.data(), static_cast<std::size_t>(gotFrames * layout.channels), to);
+        applyFade(to, layout.channels, done, gotFrames, frames, fadeFrames);
         if (gotFrames < want) {
             std::fill(to + gotFrames * layout.channels, out + frames * layout.channels, 0.0f);
             done = frames;
@@ -172,9 +215,11 @@ struct AudioClip::Stream {
 // Opens a WAV file at the mixer's rate as a streamed clip; nullptr where it must be decoded whole
 // (another rate, an unusual layout, an error the whole-file decoder reports in its own words).
 struct StreamedClipMaker {
-    static AudioClipPtr open(const std::string& name, const fs::path& file, std::string& warning) {
+    // With `excerpt`, only that stretch of the file (its first frame found by seeking), faded at its ends.
+    static AudioClipPtr open(const std::string& name, const fs::path& file, std::string& warning,
+                             const AudioExcerpt* excerpt = nullptr) {
 #ifdef __EMSCRIPTEN__
-        (void)name, (void)file, (void)warning;
+        (void)name, (void)file, (void)warning, (void)excerpt;
         return nullptr;
 #else
         std::FILE* in = std::fopen(file.c_str(), "rb");
@@ -188,6 +233,17 @@ struct StreamedClipMaker {
             layout = parseWav(head, static_cast<std::size_t>(info.st_size));
         else
             layout.error = "not a WAV file";
+        std::int64_t fadeFrames = 0;
+        if (excerpt && layout.error.empty() && !layout.needsMore && layout.frames > 0) {
+            std::string note;
+            const Span span = spanOf(*excerpt, static_cast<std::int64_t>(layout.frames), layout.sampleRate, note);
+            const std::size_t frameBytes =
+                static_cast<std::size_t>(layout.bytesPerSample) * static_cast<std::size_t>(layout.channels);
+            layout.dataOffset += static_cast<std::size_t>(span.first) * frameBytes;
+            layout.frames = static_cast<std::size_t>(span.count);
+            fadeFrames = span.fade;
+            if (!note.empty()) layout.warning = note;
+        }
         if (!layout.error.empty() || layout.needsMore || layout.sampleRate != kAudioSampleRate || layout.frames == 0 ||
             std::fseek(in, static_cast<long>(layout.dataOffset), SEEK_SET) != 0) {
             std::fclose(in);
@@ -201,11 +257,11 @@ struct StreamedClipMaker {
         std::atomic<std::int64_t>& ready = stream->ready;
         const auto frames = static_cast<std::int64_t>(layout.frames);
         std::vector<unsigned char> buffer;
-        decodeFrames({}, in, layout, out, ready, std::min(kFirstBlock, frames), buffer);
+        decodeFrames({}, in, layout, out, ready, std::min(kFirstBlock, frames), buffer, fadeFrames);
         if (ready.load() < frames) {
-            stream->decoder = std::jthread([in, layout, out, &ready, frames,
+            stream->decoder = std::jthread([in, layout, out, &ready, frames, fadeFrames,
                                             buffer = std::move(buffer)](const std::stop_token& stop) mutable {
-                decodeFrames(stop, in, layout, out, ready, frames, buffer);
+                decodeFrames(stop, in, layout, out, ready, frames, buffer, fadeFrames);
                 std::fclose(in);
             });
         } else {
@@ -312,6 +368,45 @@ AudioClipPtr AudioClip::load(const fs::path& path, const fs::path& assetsRoot) {
     }
     if (!decoded.warning.empty()) report(name, decoded.warning, "the rest is silent");
     return fromDecoded(name, std::move(decoded));
+}
+
+ExcerptLoad AudioClip::loadExcerpt(const fs::path& path, const fs::path& assetsRoot, const AudioExcerpt& excerpt) {
+    const std::string name = path.string();
+    const char* silent = "the clip is silent (length 0)";
+    const Resolved where = resolve(path, assetsRoot);
+    if (!where.problem.empty()) return {empty(name), where.problem + "; " + silent};
+    std::string warning;
+    if (AudioClipPtr streamed = StreamedClipMaker::open(name, where.file, warning, &excerpt))
+        return {streamed, warning};
+
+    std::string problem;
+    std::optional<std::vector<unsigned char>> bytes = readAll(where.file, problem);
+    if (!bytes) return {empty(name), problem + "; " + silent};
+    const std::span<const unsigned char> view(*bytes);
+    DecodedAudio decoded;
+    if (looksLikeWav(view))
+        decoded = decodeWav(view);
+    else if (looksLikeOgg(view))
+        decoded = decodeVorbis(view);
+    else if (bytes->empty())
+        decoded.error = "the file is empty";
+    else
+        decoded.error = "it is neither a WAV nor an Ogg Vorbis file";
+    bytes.reset();
+    if (!decoded.ok() || decoded.samples.empty()) {
+        const std::string why = !decoded.ok() ? decoded.error : "it holds no samples";
+        return {empty(name), why + "; " + silent};
+    }
+    const int channels = decoded.channels;
+    const auto frames = static_cast<std::int64_t>(decoded.samples.size()) / channels;
+    std::string note;
+    const Span span = spanOf(excerpt, frames, decoded.sampleRate, note);
+    std::vector<float> kept(decoded.samples.begin() + span.first * channels,
+                            decoded.samples.begin() + (span.first + span.count) * channels);
+    applyFade(kept.data(), channels, 0, span.count, span.count, span.fade);
+    decoded.samples = std::move(kept);
+    if (note.empty() && !decoded.warning.empty()) note = decoded.warning + "; the rest is silent";
+    return {fromDecoded(name, std::move(decoded)), note};
 }
 
 AudioClipPtr AudioClip::fromSamples(std::vector<float> interleaved, int channels, int sampleRate, std::string name) {

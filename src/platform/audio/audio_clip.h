@@ -18,6 +18,21 @@
 class AudioClip;
 using AudioClipPtr = std::shared_ptr<const AudioClip>;   // clips are immutable once made
 
+// A stretch of a sound file (a song's preview): `seconds` from `fromSeconds`, faded in and out over
+// `fadeSeconds` at its two ends, so that it loops without a click.
+struct AudioExcerpt {
+    double fromSeconds = 0;
+    double seconds = 0;
+    double fadeSeconds = 0;
+};
+
+// What AudioClip::loadExcerpt made: the clip (never null) and, when not empty, why it is silent or
+// what was done instead (for the caller's log line; the loader itself logs nothing).
+struct ExcerptLoad {
+    AudioClipPtr clip;
+    std::string problem;
+};
+
 // What a source plays, for the two volumes of the settings (Mixer::setGroupVolume).
 enum class AudioGroup { Music, Effects };
 
@@ -31,6 +46,14 @@ public:
     // path is used as the game gives it.
     static AudioClipPtr load(const std::filesystem::path& path);
     static AudioClipPtr load(const std::filesystem::path& path, const std::filesystem::path& assetsRoot);
+
+    // Only the stretch `excerpt` of the file, cut to the file's end; a start past the end plays from
+    // the file's start instead. A WAV at the mixer's rate streams from the stretch's first sample (its
+    // header and first block are read here, the rest on the clip's thread); any other file is decoded
+    // whole here and only the stretch is kept. Touches no engine and logs nothing, so it may run on
+    // any thread.
+    static ExcerptLoad loadExcerpt(const std::filesystem::path& path, const std::filesystem::path& assetsRoot,
+                                   const AudioExcerpt& excerpt);
 
     // A clip from samples made in code (tests, generated sounds), converted to the mixer rate when
     // `sampleRate` differs. Bad arguments (not 1 or 2 channels, a rate of 0, a sample count that is

@@ -30,9 +30,11 @@ Mixer* AudioSource::channel() {
     id_ = m->attach(*this, activeAndEnabled());
     const float volume = volume_;
     const AudioGroup group = group_;
-    m->withChannel(id_, [volume, group](Mixer::Channel& c) {
+    const bool loop = loop_;
+    m->withChannel(id_, [volume, group, loop](Mixer::Channel& c) {
         c.volume = volume;
         c.group = group;
+        c.loop = loop;
     });
     return mixer_;
 }
@@ -55,6 +57,11 @@ void AudioSource::setClip(AudioClipPtr clip) {
 void AudioSource::setGroup(AudioGroup group) {
     group_ = group;
     if (Mixer* m = channel()) m->withChannel(id_, [group](Mixer::Channel& c) { c.group = group; });
+}
+
+void AudioSource::setLooping(bool loop) {
+    loop_ = loop;
+    if (Mixer* m = channel()) m->withChannel(id_, [loop](Mixer::Channel& c) { c.loop = loop; });
 }
 
 void AudioSource::setVolume(float volume) {

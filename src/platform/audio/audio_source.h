@@ -28,6 +28,10 @@ public:
     void setGroup(AudioGroup group);
     AudioGroup group() const { return group_; }
 
+    // Whether the main clip starts again from its first sample when it ends, without a gap (off by default).
+    void setLooping(bool loop);
+    bool looping() const { return loop_; }
+
     void play();                               // the main clip from its first sample; ends a pause
     // Starts `clip` beside whatever plays; its level is volumeScale (0 .. 1) x the source's volume.
     // On a paused source it waits at its first sample for unpause(). An empty clip plays nothing.
@@ -55,6 +59,7 @@ private:
     AudioClipPtr clip_;
     float volume_ = 1;
     AudioGroup group_ = AudioGroup::Effects;
+    bool loop_ = false;
     Mixer* mixer_ = nullptr;   // an engine module: it outlives every component of its engine
     int id_ = -1;
     bool gone_ = false;

@@ -11,8 +11,20 @@ Mixer& Mixer::install(Engine& engine) {
     return engine.addModule<Mixer>();
 }
 
-void Mixer::mixVoice(Voice& v, float gain, float* out, int frames) {
+void Mixer::mixVoice(Voice& v, float gain, float* out, int frames, bool loop) {
     const AudioClip& clip = *v.clip;
+    // A loop goes on from the clip's first sample in the same buffer: no gap at the seam.
+    while (loop && clip.frames() > 0 && frames > 0) {
+        const int n = static_cast<int>(std::min<std::int64_t>(frames, clip.frames() - v.position));
+        mixVoice(v, gain, out, n);
+        out += static_cast<std::ptrdiff_t>(n) * kChannels;
+        frames -= n;
+        if (!v.playing) {
+            v.position = 0;
+            v.playing = true;
+        }
+    }
+    if (loop) return;
     const std::int64_t left = clip.frames() - v.position;
     const int n = static_cast<int>(std::min<std::int64_t>(frames, std::max<std::int64_t>(left, 0)));
     if (gain > 0 && n > 0) {
@@ -48,7 +60,7 @@ void Mixer::mix(float* out, int frames) {
         for (Channel& c : channels_) {
             if (!c.used || !c.on || c.paused) continue;
             const float volume = c.volume * groupVolume_[c.group == AudioGroup::Music ? 0 : 1];
-            if (c.main.playing) mixVoice(c.main, volume, out, frames);
+            if (c.main.playing) mixVoice(c.main, volume, out, frames, c.loop);
             for (Voice& v : c.oneShots)
                 if (v.playing) mixVoice(v, volume * v.gain, out, frames);
         }
@@ -109,6 +121,7 @@ int Mixer::attach(AudioSource& source, bool on) {
     c.paused = false;
     c.volume = 1;
     c.group = AudioGroup::Effects;
+    c.loop = false;
     c.main = Voice{};
     c.oneShots.clear();
     return id;

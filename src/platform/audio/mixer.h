@@ -64,6 +64,7 @@ private:
         bool paused = false;
         float volume = 1;
         AudioGroup group = AudioGroup::Effects;
+        bool loop = false;   // the main clip starts again from its first sample at its end
         Voice main;
         std::vector<Voice> oneShots;     // in start order
     };
@@ -76,7 +77,7 @@ private:
         std::lock_guard<std::mutex> lock(mutex_);
         return f(channels_[static_cast<std::size_t>(id)]);
     }
-    static void mixVoice(Voice& v, float gain, float* out, int frames);
+    static void mixVoice(Voice& v, float gain, float* out, int frames, bool loop = false);
 
     mutable std::mutex mutex_;
     std::vector<Channel> channels_;

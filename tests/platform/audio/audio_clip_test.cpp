@@ -279,6 +279,48 @@ TEST_F(AudioClipTest, ASongLongFileIsStreamedAndPlaysExactlyWhatTheWholeFileDeco
     EXPECT_TRUE(Log::captured().empty());
 }
 
+TEST_F(AudioClipTest, AnExcerptIsItsStretchOfTheFileFadedAtBothEndsHoweverTheFileIsRead) {
+    Bytes samples;
+    const int frames = 100000;   // 2.08 s
+    for (unsigned i = 0; i < 2u * frames; ++i) put16(samples, (i * 7919u) % 65536u);
+    Bytes bigChunkFirst;   // decoded whole, then cut
+    chunk(bigChunkFirst, "fmt ", fmtBody(1, 2, 48000, 16));
+    chunk(bigChunkFirst, "LIST", Bytes(100000, 'x'));
+    chunk(bigChunkFirst, "data", samples);
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool streamed;
+    };
+    const Case cases[] = {{"streamed", wav(fmtBody(1, 2, 48000, 16), samples), true},
+                          {"decoded whole", riff(bigChunkFirst), false}};
+    for (const Case& c : cases) {
+        write("sounds/song.wav", c.file);
+        const std::vector<float> whole = decodeWav(c.file).samples;
+        // 1 s from 0.5 s with 0.1 s fades: clip frame f is file frame 24000 + f, ramped over 4800 frames.
+        const ExcerptLoad got = AudioClip::loadExcerpt("sounds/song.wav", root, {0.5, 1.0, 0.1});
+        EXPECT_EQ(got.problem, "") << c.name;
+        EXPECT_EQ(got.clip->isStreamed(), c.streamed) << c.name;
+        ASSERT_EQ(got.clip->frames(), 48000) << c.name;
+        for (const int f : {0, 1, 2400, 4799, 4800, 30000, 43199, 43200, 47999}) {
+            const float edge = static_cast<float>((std::min(f, 47999 - f) + 0.5) / 4800.0);
+            const float gain = std::min(1.0f, edge);
+            EXPECT_FLOAT_EQ(got.clip->sample(f, 1), whole[static_cast<std::size_t>((24000 + f) * 2 + 1)] * gain)
+                << c.name << " frame " << f;
+        }
+        // A stretch that runs past the file's end is cut there; one that starts past it plays from the start.
+        EXPECT_EQ(AudioClip::loadExcerpt("sounds/song.wav", root, {2.0, 5.0, 0}).clip->frames(), frames - 96000);
+        const ExcerptLoad late = AudioClip::loadExcerpt("sounds/song.wav", root, {9.0, 1.0, 0});
+        EXPECT_NE(late.problem.find("the start 9.00 s lies past the end (2.08 s)"), std::string::npos) << late.problem;
+        ASSERT_EQ(late.clip->frames(), 48000);
+        EXPECT_EQ(late.clip->sample(7, 0), whole[14]) << c.name;
+    }
+    const ExcerptLoad missing = AudioClip::loadExcerpt("sounds/none.wav", root, {0, 1, 0});
+    EXPECT_TRUE(missing.clip->isEmpty());
+    EXPECT_NE(missing.problem.find("no such file"), std::string::npos) << missing.problem;
+    EXPECT_TRUE(Log::captured().empty());   // the loader logs nothing: its caller does
+}
+
 TEST_F(AudioClipTest, AClipLetGoWhileItIsStillDecodingStopsItsDecoder) {
     write("sounds/song.wav", wav(fmtBody(1, 2, 48000, 16), Bytes(std::size_t{48000} * 4 * 30, 0)));
     for (int i = 0; i < 20; ++i) {

@@ -169,6 +169,26 @@ TEST(AudioSource, FinishedOneShotsLeaveAndTheMainClipStopsAtItsEnd) {
     EXPECT_EQ(a.out().heard(1000, 0), 0.0f);
 }
 
+TEST(AudioSource, ALoopingClipStartsAgainInTheSameBufferWithoutAGap) {
+    const AudioClipPtr shortClip = ramp(1000);   // ends inside the second frame's 750
+    AudioScene a(shortClip);
+    a.at[1] = [](AudioSource& s) {
+        s.setLooping(true);
+        s.play();
+    };
+    a.start();
+    a.t.frames(4);   // 3000 frames: three times round
+    EXPECT_TRUE(a.src().mainPlaying());
+    EXPECT_EQ(a.src().position(), 0);
+    for (const std::int64_t f : {0, 999, 1000, 1749, 2999})
+        EXPECT_EQ(a.heardFrame(f), f % 1000) << "output frame " << f;
+    a.src().setLooping(false);
+    a.t.frames(2);   // this time round is the last
+    EXPECT_FALSE(a.src().mainPlaying());
+    EXPECT_EQ(a.heardFrame(3999), 999);
+    EXPECT_EQ(a.heardFrame(4000), -1);
+}
+
 TEST(AudioSource, PlayStartsOverAndEndsAPauseStopResets) {
     AudioScene a;
     a.at[1] = [](AudioSource& s) { s.play(); };

@@ -123,9 +123,12 @@ TEST(SongClips, AChartThatLosesRowsIsNamedAndTheClipFollowsWhatPlays) {
     const fs::path root = test_support::scratchDir("song_clips");
     fs::create_directories(root / "charts");
     std::ofstream(root / "charts/gap.csv") << "1,1,0,15,0,0,0,0,0,0\n2,2,0,15,0,0,0,0,0,0\n4,4,0,15,0,0,0,0,0,0\n";
-    const SongScene a{"A", "A", ChartRunner::Csv, "charts/gap.csv", 0.5f, "music/a.wav", 1.0f, {120, 57, false, 0, 1}};
-    const SongScene b{"B", "B", ChartRunner::Csv, "charts/none.csv", 0.5f, "music/a.wav", 1.0f, {120, 57, false, 0, 1}};
-    const SongScene c{"C", "C", ChartRunner::Csv, "charts/gap.csv", 0.5f, "music/a.wav", 1.0f, {121, 57, false, 0, 1}};
+    const SongScene a{"A", "A", ChartRunner::Csv, "charts/gap.csv", 0.5f, "music/a.wav", 1.0f, {120, 57, false, 0, 1},
+                      0};
+    const SongScene b{"B", "B", ChartRunner::Csv, "charts/none.csv", 0.5f, "music/a.wav", 1.0f, {120, 57, false, 0, 1},
+                      0};
+    const SongScene c{"C", "C", ChartRunner::Csv, "charts/gap.csv", 0.5f, "music/a.wav", 1.0f, {121, 57, false, 0, 1},
+                      0};
     const std::vector<SongScene> table{a, b};
     const songsynth::ClipPlans plans = songsynth::planClips(table, root);
     ASSERT_EQ(plans.warnings.size(), 2u);
