@@ -74,6 +74,20 @@ void takeFacingCensus(const Vector3* pos, const std::int32_t* tri, std::size_t c
     s.roughFacing.resize(count);
     s.roughBucket.resize(count);
     s.special.clear();
+    // First every rough facing, in a loop of plain arithmetic whose triangles overlap in the pipeline
+    // (the square root and the division no longer wait on the hashing of the triangle before).
+    for (std::size_t t = 0; t < count; ++t) {
+        const DVector3 v0 = at(pos, tri[3 * t]), v1 = at(pos, tri[3 * t + 1]), v2 = at(pos, tri[3 * t + 2]);
+        const DVector3 a = v1 - v0, b = v2 - v1;
+        const DVector3 c = DVector3::Cross(a, b);
+        const double c2 = c.sqrMagnitude();
+        if (!(c2 >= thinSine2 * (a.sqrMagnitude() * b.sqrMagnitude())) || !std::isfinite(c2) || c2 == 0) {
+            s.special.push_back(static_cast<std::int32_t>(t));
+            continue;
+        }
+        s.roughFacing[t] = c / std::sqrt(c2);
+    }
+
     const int bits = censusBits(count);
     const std::size_t buckets = std::size_t{1} << bits;
     s.census.resize(buckets);
@@ -82,18 +96,14 @@ void takeFacingCensus(const Vector3* pos, const std::int32_t* tri, std::size_t c
     auto tally = [&](std::uint32_t bucket) {
         if (s.census[bucket] < 2) ++s.census[bucket];
     };
+    std::size_t nextSpecial = 0;
     for (std::size_t t = 0; t < count; ++t) {
-        const DVector3 v0 = at(pos, tri[3 * t]), v1 = at(pos, tri[3 * t + 1]), v2 = at(pos, tri[3 * t + 2]);
-        const DVector3 a = v1 - v0, b = v2 - v1;
-        const DVector3 c = DVector3::Cross(a, b);
-        const double c2 = c.sqrMagnitude();
-        if (!(c2 >= thinSine2 * (a.sqrMagnitude() * b.sqrMagnitude())) || !std::isfinite(c2) || c2 == 0) {
-            s.special.push_back(static_cast<std::int32_t>(t));
+        if (nextSpecial < s.special.size() && static_cast<std::size_t>(s.special[nextSpecial]) == t) {
+            ++nextSpecial;
             s.roughBucket[t] = severalBuckets;
             continue;
         }
-        const DVector3 rough = c / std::sqrt(c2);
-        s.roughFacing[t] = rough;
+        const DVector3& rough = s.roughFacing[t];
         std::int32_t x, x0, x1, y, y0, y1, z, z0, z1;
         CutGrid::axis(rough.x * inv, reach, x, x0, x1);
         CutGrid::axis(rough.y * inv, reach, y, y0, y1);
