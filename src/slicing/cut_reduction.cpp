@@ -85,7 +85,9 @@ void takeFacingCensus(const Vector3* pos, const std::int32_t* tri, std::size_t c
             s.special.push_back(static_cast<std::int32_t>(t));
             continue;
         }
-        s.roughFacing[t] = c / std::sqrt(c2);
+        // One division for the three components: the rough facing moves by an ulp or two, far inside the
+        // room the reach leaves.
+        s.roughFacing[t] = c * (1 / std::sqrt(c2));
     }
 
     const int bits = censusBits(count);
