@@ -186,6 +186,21 @@ void pairNearFacings(std::size_t count, ReductionScratch& s) {
     std::sort(s.nearPairs.begin(), s.nearPairs.end());
 }
 
+// The exact facings that the sets will surely ask for, worked out ahead in one loop: each is a long chain
+// of square roots and divisions, and those of different triangles overlap there, where asked for one at
+// a time inside the set search each would wait for the one before. Without the grid every facing is
+// compared; with it, those of the near pairs.
+void computeLikelyFacings(bool useGrid, std::size_t count, Facings& facings, ReductionScratch& s) {
+    if (!useGrid) {
+        for (std::size_t t = 0; t < count; ++t) facings.of(t);
+        return;
+    }
+    for (const auto& [earlier, later] : s.nearPairs) {
+        facings.of(static_cast<std::size_t>(earlier));
+        facings.of(static_cast<std::size_t>(later));
+    }
+}
+
 // The seed's set without the grid: every live later triangle facing its way, in order.
 inline void collectByScan(std::size_t seed, std::size_t count, Facings& facings, ReductionScratch& s) {
     for (std::size_t t = seed + 1; t < count; ++t)
@@ -288,6 +303,7 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
         takeFacingCensus(pos, tri, count, s);
         pairNearFacings(count, s);
     }
+    computeLikelyFacings(useGrid, count, facings, s);
     // Each live triangle in order seeds the set of the later live ones that face its way. Without
     // special triangles only the seeds of near pairs can have a set: the rest are passed over unseen,
     // so a part in which few triangles face alike costs little more than its census.
