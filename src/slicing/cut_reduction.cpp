@@ -275,12 +275,14 @@ void writeRebuiltPart(const std::int32_t* tri, std::size_t count, std::vector<st
             s.rebuilt.push_back(s.fans[t - 1]);
         }
     }
-    for (std::size_t t = 0; t < count; ++t)
-        if (s.alive[t]) {
-            s.rebuilt.push_back(tri[3 * t]);
-            s.rebuilt.push_back(tri[3 * t + 1]);
-            s.rebuilt.push_back(tri[3 * t + 2]);
-        }
+    // The untouched triangles lie in long runs between the few that went into sets: copied a run at a time.
+    std::size_t t = 0;
+    while (t < count) {
+        while (t < count && !s.alive[t]) ++t;
+        const std::size_t first = t;
+        while (t < count && s.alive[t]) ++t;
+        s.rebuilt.insert(s.rebuilt.end(), tri + 3 * first, tri + 3 * t);
+    }
     part.swap(s.rebuilt);
 }
 
