@@ -74,7 +74,7 @@ inline std::uint32_t censusBucket(std::int32_t x, std::int32_t y, std::int32_t z
 inline std::int32_t facingAxis(double v, double r, std::uint32_t& span, int shift) {
     const auto i = static_cast<std::int32_t>(v);   // rounds toward zero
     const std::int32_t cell = static_cast<double>(i) > v ? i - 1 : i;
-    const double f = v - cell;                     // exact: v and its floor are this close
+    const double f = v - cell;   // exact: v and its floor are this close
     span |= (static_cast<std::uint32_t>(f < r) | static_cast<std::uint32_t>(f > 1 - r) << 1) << shift;
     return cell;
 }
@@ -92,9 +92,12 @@ inline FacingCell facingCellOf(const DVector3& rough) {
 // Calls visit(bucket) for every census bucket of the cells that a spanning facing's reach touches.
 template <class Visit>
 inline bool anySpannedBucket(const FacingCell& c, int bits, Visit&& visit) {
-    const std::int32_t x0 = c.x - static_cast<std::int32_t>(c.span & 1), x1 = c.x + static_cast<std::int32_t>(c.span >> 1 & 1);
-    const std::int32_t y0 = c.y - static_cast<std::int32_t>(c.span >> 2 & 1), y1 = c.y + static_cast<std::int32_t>(c.span >> 3 & 1);
-    const std::int32_t z0 = c.z - static_cast<std::int32_t>(c.span >> 4 & 1), z1 = c.z + static_cast<std::int32_t>(c.span >> 5 & 1);
+    const std::int32_t x0 = c.x - static_cast<std::int32_t>(c.span & 1),
+                       x1 = c.x + static_cast<std::int32_t>(c.span >> 1 & 1);
+    const std::int32_t y0 = c.y - static_cast<std::int32_t>(c.span >> 2 & 1),
+                       y1 = c.y + static_cast<std::int32_t>(c.span >> 3 & 1);
+    const std::int32_t z0 = c.z - static_cast<std::int32_t>(c.span >> 4 & 1),
+                       z1 = c.z + static_cast<std::int32_t>(c.span >> 5 & 1);
     for (std::int32_t cx = x0; cx <= x1; ++cx)
         for (std::int32_t cy = y0; cy <= y1; ++cy)
             for (std::int32_t cz = z0; cz <= z1; ++cz)
