@@ -149,8 +149,9 @@ struct FewSegments {
     std::size_t firstPartner(std::size_t i) {
         for (std::size_t k = i + 1; k < size; ++k) {
             if (!(state[k] & 1)) continue;
-            if (!touching(pos, a[i], b[i], a[k], b[k])) continue;
+            // The direction test first: it reads the kept differences, and few segments of a set are parallel.
             if (clearlyApart(d[i], d2[i], d[k], d2[k])) continue;
+            if (!touching(pos, a[i], b[i], a[k], b[k])) continue;
             if (std::abs(DVector3::Dot(direction(i), direction(k))) > 1 - cutDelta) return k;
         }
         return none;

@@ -70,18 +70,56 @@ inline std::uint32_t censusBucket(std::int32_t x, std::int32_t y, std::int32_t z
 // triangle that is not thinner than the limit, so the grid finds every partner. Two triangles within
 // reach of each other share a cell (the later one's own), so a triangle whose cells all hold a count of
 // 1 has no partner and can stay out of the grid.
+// The cell of coordinate v (in cells, |v| well inside the int range) and the side bits of its reach r.
+inline std::int32_t facingAxis(double v, double r, std::uint32_t& span, int shift) {
+    const auto i = static_cast<std::int32_t>(v);   // rounds toward zero
+    const std::int32_t cell = static_cast<double>(i) > v ? i - 1 : i;
+    const double f = v - cell;   // exact: v and its floor are this close
+    span |= (static_cast<std::uint32_t>(f < r) | static_cast<std::uint32_t>(f > 1 - r) << 1) << shift;
+    return cell;
+}
+
+// The cell of a unit rough facing, as CutGrid::axis gives it, with the neighbours its reach touches.
+inline FacingCell facingCellOf(const DVector3& rough) {
+    const double inv = 1 / facingCell, reach = facingReach / facingCell;
+    FacingCell c;
+    c.x = facingAxis(rough.x * inv, reach, c.span, 0);
+    c.y = facingAxis(rough.y * inv, reach, c.span, 2);
+    c.z = facingAxis(rough.z * inv, reach, c.span, 4);
+    return c;
+}
+
+// Calls visit(bucket) for every census bucket of the cells that a spanning facing's reach touches.
+template <class Visit>
+inline bool anySpannedBucket(const FacingCell& c, int bits, Visit&& visit) {
+    const std::int32_t x0 = c.x - static_cast<std::int32_t>(c.span & 1),
+                       x1 = c.x + static_cast<std::int32_t>(c.span >> 1 & 1);
+    const std::int32_t y0 = c.y - static_cast<std::int32_t>(c.span >> 2 & 1),
+                       y1 = c.y + static_cast<std::int32_t>(c.span >> 3 & 1);
+    const std::int32_t z0 = c.z - static_cast<std::int32_t>(c.span >> 4 & 1),
+                       z1 = c.z + static_cast<std::int32_t>(c.span >> 5 & 1);
+    for (std::int32_t cx = x0; cx <= x1; ++cx)
+        for (std::int32_t cy = y0; cy <= y1; ++cy)
+            for (std::int32_t cz = z0; cz <= z1; ++cz)
+                if (visit(censusBucket(cx, cy, cz, bits))) return true;
+    return false;
+}
+
+// Counts the rough facing of every triangle under each census bucket its reach touches (up to 2), and
+// lists the triangles too thin for the grid as special.
+//
+// The rough facing comes from the unnormalised edges; it lies within 1e-7 of the exact one for any
+// triangle that is not thinner than the limit, so the grid finds every partner. Two triangles within
+// reach of each other share a cell (the later one's own), so a triangle whose cells all hold a count of
+// 1 has no partner and can stay out of the grid.
 void takeFacingCensus(const Vector3* pos, const std::int32_t* tri, std::size_t count, ReductionScratch& s) {
     s.roughFacing.resize(count);
+    s.roughCell.resize(count);
     s.roughBucket.resize(count);
     s.special.clear();
-    const int bits = censusBits(count);
-    const std::size_t buckets = std::size_t{1} << bits;
-    s.census.resize(buckets);
-    std::memset(s.census.data(), 0, buckets);
-    const double inv = 1 / facingCell, reach = facingReach / facingCell;
-    auto tally = [&](std::uint32_t bucket) {
-        if (s.census[bucket] < 2) ++s.census[bucket];
-    };
+    // Three loops of plain arithmetic each, whose triangles overlap in the pipeline: the rough facings
+    // (the square root and the division no longer wait on the hashing of the triangle before), their
+    // cells, then the tally.
     for (std::size_t t = 0; t < count; ++t) {
         const DVector3 v0 = at(pos, tri[3 * t]), v1 = at(pos, tri[3 * t + 1]), v2 = at(pos, tri[3 * t + 2]);
         const DVector3 a = v1 - v0, b = v2 - v1;
@@ -89,43 +127,47 @@ void takeFacingCensus(const Vector3* pos, const std::int32_t* tri, std::size_t c
         const double c2 = c.sqrMagnitude();
         if (!(c2 >= thinSine2 * (a.sqrMagnitude() * b.sqrMagnitude())) || !std::isfinite(c2) || c2 == 0) {
             s.special.push_back(static_cast<std::int32_t>(t));
+            s.roughFacing[t] = DVector3();   // a cell like any other, never used
+            continue;
+        }
+        // One division for the three components: the rough facing moves by an ulp or two, far inside the
+        // room the reach leaves.
+        s.roughFacing[t] = c * (1 / std::sqrt(c2));
+    }
+    for (std::size_t t = 0; t < count; ++t) s.roughCell[t] = facingCellOf(s.roughFacing[t]);
+
+    const int bits = censusBits(count);
+    const std::size_t buckets = std::size_t{1} << bits;
+    s.census.resize(buckets);
+    std::memset(s.census.data(), 0, buckets);
+    auto tally = [&](std::uint32_t bucket) {
+        if (s.census[bucket] < 2) ++s.census[bucket];
+        return false;
+    };
+    std::size_t nextSpecial = 0;
+    for (std::size_t t = 0; t < count; ++t) {
+        if (nextSpecial < s.special.size() && static_cast<std::size_t>(s.special[nextSpecial]) == t) {
+            ++nextSpecial;
             s.roughBucket[t] = severalBuckets;
             continue;
         }
-        const DVector3 rough = c / std::sqrt(c2);
-        s.roughFacing[t] = rough;
-        std::int32_t x, x0, x1, y, y0, y1, z, z0, z1;
-        CutGrid::axis(rough.x * inv, reach, x, x0, x1);
-        CutGrid::axis(rough.y * inv, reach, y, y0, y1);
-        CutGrid::axis(rough.z * inv, reach, z, z0, z1);
-        if (x0 == x1 && y0 == y1 && z0 == z1) {
-            s.roughBucket[t] = censusBucket(x, y, z, bits);
+        const FacingCell& c = s.roughCell[t];
+        if (c.span == 0) {
+            s.roughBucket[t] = censusBucket(c.x, c.y, c.z, bits);
             tally(s.roughBucket[t]);
             continue;
         }
         s.roughBucket[t] = severalBuckets;
-        for (std::int32_t cx = x0; cx <= x1; ++cx)
-            for (std::int32_t cy = y0; cy <= y1; ++cy)
-                for (std::int32_t cz = z0; cz <= z1; ++cz) tally(censusBucket(cx, cy, cz, bits));
+        anySpannedBucket(c, bits, tally);
     }
 }
 
 // Whether a triangle may have a partner: some census bucket in its reach holds another triangle.
 // Two triangles within reach of each other both count in the bucket of either one's own cell.
-bool crowded(std::size_t t, int bits, ReductionScratch& s) {
+bool crowded(std::size_t t, int bits, const ReductionScratch& s) {
     const std::uint32_t bucket = s.roughBucket[t];
     if (bucket != severalBuckets) return s.census[bucket] >= 2;
-    const double inv = 1 / facingCell, reach = facingReach / facingCell;
-    const DVector3& rough = s.roughFacing[t];
-    std::int32_t x, x0, x1, y, y0, y1, z, z0, z1;
-    CutGrid::axis(rough.x * inv, reach, x, x0, x1);
-    CutGrid::axis(rough.y * inv, reach, y, y0, y1);
-    CutGrid::axis(rough.z * inv, reach, z, z0, z1);
-    for (std::int32_t cx = x0; cx <= x1; ++cx)
-        for (std::int32_t cy = y0; cy <= y1; ++cy)
-            for (std::int32_t cz = z0; cz <= z1; ++cz)
-                if (s.census[censusBucket(cx, cy, cz, bits)] >= 2) return true;
-    return false;
+    return anySpannedBucket(s.roughCell[t], bits, [&](std::uint32_t b) { return s.census[b] >= 2; });
 }
 
 // Lists every (earlier, later) pair of crowded, non-special triangles whose rough facings are near in
@@ -145,6 +187,21 @@ void pairNearFacings(std::size_t count, ReductionScratch& s) {
         s.facingGrid.visitThenInsert(s.roughFacing[t], later, [&](std::int32_t earlier) { s.nearPairs.emplace_back(earlier, later); });
     }
     std::sort(s.nearPairs.begin(), s.nearPairs.end());
+}
+
+// The exact facings that the sets will surely ask for, worked out ahead in one loop: each is a long chain
+// of square roots and divisions, and those of different triangles overlap there, where asked for one at
+// a time inside the set search each would wait for the one before. Without the grid every facing is
+// compared; with it, those of the near pairs.
+void computeLikelyFacings(bool useGrid, std::size_t count, Facings& facings, ReductionScratch& s) {
+    if (!useGrid) {
+        for (std::size_t t = 0; t < count; ++t) facings.of(t);
+        return;
+    }
+    for (const auto& [earlier, later] : s.nearPairs) {
+        facings.of(static_cast<std::size_t>(earlier));
+        facings.of(static_cast<std::size_t>(later));
+    }
 }
 
 // The seed's set without the grid: every live later triangle facing its way, in order.
@@ -221,12 +278,14 @@ void writeRebuiltPart(const std::int32_t* tri, std::size_t count, std::vector<st
             s.rebuilt.push_back(s.fans[t - 1]);
         }
     }
-    for (std::size_t t = 0; t < count; ++t)
-        if (s.alive[t]) {
-            s.rebuilt.push_back(tri[3 * t]);
-            s.rebuilt.push_back(tri[3 * t + 1]);
-            s.rebuilt.push_back(tri[3 * t + 2]);
-        }
+    // The untouched triangles lie in long runs between the few that went into sets: copied a run at a time.
+    std::size_t t = 0;
+    while (t < count) {
+        while (t < count && !s.alive[t]) ++t;
+        const std::size_t first = t;
+        while (t < count && s.alive[t]) ++t;
+        s.rebuilt.insert(s.rebuilt.end(), tri + 3 * first, tri + 3 * t);
+    }
     part.swap(s.rebuilt);
 }
 
@@ -249,6 +308,7 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
         takeFacingCensus(pos, tri, count, s);
         pairNearFacings(count, s);
     }
+    computeLikelyFacings(useGrid, count, facings, s);
     // Each live triangle in order seeds the set of the later live ones that face its way. Without
     // special triangles only the seeds of near pairs can have a set: the rest are passed over unseen,
     // so a part in which few triangles face alike costs little more than its census.

@@ -10,11 +10,19 @@
 #include "slicing/cut_outline.h"
 #include "slicing/dvector3.h"
 
+// The facing cell of a triangle and which neighbouring cells its reach touches (bit 0: x - 1, bit 1:
+// x + 1, then y and z likewise).
+struct FacingCell {
+    std::int32_t x = 0, y = 0, z = 0;
+    std::uint32_t span = 0;
+};
+
 // Reused working lists of one reduction.
 struct ReductionScratch {
     std::vector<DVector3> facing;        // exact facing per triangle, computed on demand
     std::vector<char> facingKnown;
     std::vector<DVector3> roughFacing;   // for the grid only
+    std::vector<FacingCell> roughCell;   // the census cell of each rough facing
     std::vector<std::uint32_t> roughBucket;
     std::vector<std::uint8_t> census;    // triangles per bucket of cells, up to 2
     std::vector<char> alive;
