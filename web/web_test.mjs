@@ -251,16 +251,16 @@ try {
     if (shotsDir) writeFileSync(join(shotsDir, 'web-test-song-button.png'), await run.page.screenshot());
     await run.page.tap('#add-song');
     await run.page.waitForSelector('#songs:not(.hidden)', { timeout: 10000 });
-    const choose = async (paths) => {
+    const choose = async (paths, button = '#choose-files') => {
       const tries = await run.page.evaluate(() => window.cleave.songs.tries);
-      const [chooser] = await Promise.all([run.page.waitForFileChooser({ timeout: 10000 }), run.page.tap('#choose-files')]);
+      const [chooser] = await Promise.all([run.page.waitForFileChooser({ timeout: 10000 }), run.page.tap(button)]);
       await chooser.accept(paths);
       await withTimeout(run.page.waitForFunction((n) => window.cleave.songs.tries > n, { timeout: 0, polling: 50 }, tries),
                         60, 'the chooser to copy the files');
       return run.page.evaluate(() => ({ text: el('songs-status').textContent, kind: el('songs-status').className }));
     };
     const songFolders = () => run.page.evaluate(() =>
-      Module.FS.analyzePath('/data/songs').exists ? Module.FS.readdir('/data/songs').filter((n) => !n.startsWith('.')) : []);
+      Module.FS.analyzePath('/data/songs').exists ? Module.FS.readdir('/data/songs').filter((n) => !n.startsWith('.')).sort() : []);
 
     // Songs the game cannot play: the page refuses them with the reason the desktop game gives for the
     // same files (chartcheck --song reads a folder as the game does), adds nothing, and plays on.
@@ -286,13 +286,20 @@ try {
             `the chooser refuses ${bad.what} with the desktop game's reason, adds nothing and the game plays on`,
             `native: ${reason || native.stderr}\n     page:   ${status.text} (ended ${ended})`);
     }
-    rmSync(fixtures, { recursive: true, force: true });
 
     // The sample song: the game ships a folder of its name, so the player's copy gets a name of its own.
     const status = await choose(readdirSync(sampleSong).map((n) => join(sampleSong, n)));
     check(status.kind === 'good' && status.text.includes('"glasswork-2"') &&
           JSON.stringify(await songFolders()) === '["glasswork-2"]',
           'the chooser adds the sample song\'s files as the folder glasswork-2', status.text);
+    // A chosen folder keeps its own name, in the letters the game allows.
+    const chosenFolder = join(fixtures, 'Glass Work (remix)');
+    mkdirSync(chosenFolder);
+    for (const name of readdirSync(sampleSong)) copyFileSync(join(sampleSong, name), join(chosenFolder, name));
+    const fromFolder = await choose([chosenFolder], '#choose-folder');
+    check(fromFolder.kind === 'good' && JSON.stringify(await songFolders()) === '["Glass-Work-remix","glasswork-2"]',
+          'a chosen folder is added under its own name (Glass-Work-remix)', fromFolder.text);
+    rmSync(fixtures, { recursive: true, force: true });
     if (shotsDir) writeFileSync(join(shotsDir, 'web-test-song-chooser.png'), await run.page.screenshot());
     await Promise.all([run.page.waitForNavigation({ waitUntil: 'load', timeout: 60000 }), run.page.tap('#songs-restart')]);
     await run.page.close();
