@@ -4,7 +4,8 @@
 //   1 the autoplay of NewAge1 reaches Result with score 22800 and no miss, its trace the native game's
 //     line for line, a screenshot mid-song shows the play field (not blank);
 //   2 a second page load, and one after a browser restart, see the records the first one saved;
-//   3 touches alone, at the cubes' cells as a person would swipe, cut cubes and play the song through;
+//   3 touches alone, at the cubes' cells as a person would swipe, cut cubes and play the song through,
+//     and the keys the game answers reach it;
 //   4 a player's song folder chosen through the page's song chooser is kept and plays to a perfect
 //     result after a reload; files the game cannot play are refused with the desktop game's reasons.
 // Each step has a time limit and says what it waited for; the exit status is the number of failures.
@@ -239,6 +240,22 @@ try {
     check(result !== undefined, `the song played by touches reaches Result (${field(result, 'score')} points, ` +
           `${field(result, 'miss')} missed)`, 'no ev=result line');
     if (shotsDir) writeFileSync(join(shotsDir, 'web-test-touch-result.png'), await run.page.screenshot());
+    await run.page.close();
+  }
+
+  // 3b --- the keys reach the game as on the desktop (the same SDL event handling) -------------------
+  {
+    const run = await open(browser, 'trace&frame-rate=60&frames-per-callback=1');
+    await withTimeout(run.page.waitForFunction(() => window.cleave.firstFrameMs !== null, { polling: 50 }), 30,
+                      'the first frame');
+    await run.page.focus('#canvas');
+    for (const key of ['Escape', 'Enter', 'ArrowDown', 'a']) await run.page.keyboard.press(key);
+    await withTimeout((async () => {
+      while (run.trace.filter((l) => l.includes(' ev=key ')).length < 3) await new Promise((r) => setTimeout(r, 20));
+    })(), 30, 'three key lines in the trace').catch(() => {});
+    const keys = run.trace.filter((l) => l.includes(' ev=key ')).map((l) => field(l, 'name'));
+    check(JSON.stringify(keys) === '["Escape","Return","Down"]',
+          `the keys the game answers reach it in the page (${keys.join(', ') || 'none'})`);
     await run.page.close();
   }
 
