@@ -316,6 +316,11 @@ try {
     const fromFolder = await choose([chosenFolder], '#choose-folder');
     check(fromFolder.kind === 'good' && JSON.stringify(await songFolders()) === '["Glass-Work-remix","glasswork-2"]',
           'a chosen folder is added under its own name (Glass-Work-remix)', fromFolder.text);
+    const again = await choose([chosenFolder], '#choose-folder');
+    check(again.kind === 'good' && again.text.startsWith('Replaced "Glass-Work-remix"') &&
+          JSON.stringify(await songFolders()) === '["Glass-Work-remix","glasswork-2"]' &&
+          (await run.page.evaluate(() => Module.FS.readdir('/data/songs/Glass-Work-remix').length)) === 6,
+          'the same folder chosen again replaces the earlier copy', again.text);
     rmSync(fixtures, { recursive: true, force: true });
     if (shotsDir) writeFileSync(join(shotsDir, 'web-test-song-chooser.png'), await run.page.screenshot());
     await Promise.all([run.page.waitForNavigation({ waitUntil: 'load', timeout: 60000 }), run.page.tap('#songs-restart')]);
