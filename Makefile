@@ -2,7 +2,7 @@
 #   make play   installs what is missing, builds, and opens the game
 #   make test   installs what is missing, builds, and runs every test
 #   JOBS=N    build parallelism (default: the cores, but no more than one job per 1.5 GB of free memory)
-.PHONY: deps configure build build-game play test asan fuzz crash-test bench demo clean web web-test
+.PHONY: deps configure build build-game play test asan fuzz crash-test bench demo clean web web-test web-bench
 
 # A C++ job of this project takes up to about 1.5 GB; on a loaded machine a job per core ran out of memory.
 JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
@@ -59,6 +59,10 @@ web: build
 
 web-test: web
 	bash scripts/web-test
+
+# The cut benchmark in WebAssembly under node beside the native one, and their ratio per mesh size.
+web-bench: web
+	bash scripts/web-bench
 
 clean:
 	rm -rf build build-asan build-fuzz build-web

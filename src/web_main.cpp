@@ -23,6 +23,7 @@
 #include "scenes/game.h"
 #include "scenes/play_field.h"
 #include "slicing/mesh_cut.h"
+#include "songs/song_folder.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ EM_JS(void, pageFirstFrame, (), {
 });
 EM_JS(void, pageFlushStorage, (), {
     if (Module['cleaveFlush']) Module['cleaveFlush']();
+});
+EM_JS(void, pageSceneChanged, (const char* name), {
+    if (Module['cleaveScene']) Module['cleaveScene'](UTF8ToString(name));
 });
 // clang-format on
 
@@ -72,6 +76,7 @@ struct Page {
     RunOptions options;
     std::unique_ptr<GameRun> run;
     std::uintmax_t stamp = 0;
+    std::string scene;   // the scene the page was last told of
     bool started = false;
     bool framed = false;
 };
@@ -103,6 +108,10 @@ bool runFrames(int frames) {
     if (!page.framed) {
         page.framed = true;
         pageFirstFrame();
+    }
+    if (Engine* engine = page.run->engine(); engine && engine->scene().name() != page.scene) {
+        page.scene = engine->scene().name();
+        pageSceneChanged(page.scene.c_str());
     }
     const std::uintmax_t stamp = storageStamp();
     if (stamp != page.stamp) {
@@ -163,6 +172,15 @@ EMSCRIPTEN_KEEPALIVE const char* cleave_cubes() {
         out += line;
     }
     return out.c_str();
+}
+
+// The page's song chooser (index.html) copies a player's files into `dir` (named as the song's folder
+// will be) and asks here whether the game can play them: the game's own reader decides, with the
+// reasons the desktop game gives. Empty: playable.
+EMSCRIPTEN_KEEPALIVE const char* cleave_check_song(const char* dir) {
+    static std::string problem;
+    problem = readSongFolderAt(dir ? dir : "").problem;
+    return problem.c_str();
 }
 
 }   // extern "C"

@@ -4,10 +4,13 @@
 //   1 the autoplay of NewAge1 reaches Result with score 22800 and no miss, its trace the native game's
 //     line for line, a screenshot mid-song shows the play field (not blank);
 //   2 a second page load, and one after a browser restart, see the records the first one saved;
-//   3 touches alone, at the cubes' cells as a person would swipe, cut cubes and play the song through.
+//   3 touches alone, at the cubes' cells as a person would swipe, cut cubes and play the song through,
+//     and the keys the game answers reach it;
+//   4 a player's song folder chosen through the page's song chooser is kept and plays to a perfect
+//     result after a reload; files the game cannot play are refused with the desktop game's reasons.
 // Each step has a time limit and says what it waited for; the exit status is the number of failures.
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, rmSync, statSync, writeFileSync, mkdirSync } from 'node:fs';
+import { copyFileSync, createReadStream, existsSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync, mkdirSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize } from 'node:path';
@@ -17,6 +20,8 @@ import puppeteer from 'puppeteer-core';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const site = join(root, 'build-web');
 const nativeGame = join(root, 'build', 'cleave');
+const chartcheck = join(root, 'build', 'chartcheck');
+const sampleSong = join(root, 'build', 'assets', 'songs', 'glasswork');   // with its built music
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const shotsDir = process.env.CLEAVE_WEB_SHOTS || '';   // where the page's screenshots go, if set
 
@@ -236,6 +241,106 @@ try {
           `${field(result, 'miss')} missed)`, 'no ev=result line');
     if (shotsDir) writeFileSync(join(shotsDir, 'web-test-touch-result.png'), await run.page.screenshot());
     await run.page.close();
+  }
+
+  // 3b --- the keys reach the game as on the desktop (the same SDL event handling) -------------------
+  {
+    const run = await open(browser, 'trace&frame-rate=60&frames-per-callback=1');
+    await withTimeout(run.page.waitForFunction(() => window.cleave.firstFrameMs !== null, { polling: 50 }), 30,
+                      'the first frame');
+    await run.page.focus('#canvas');
+    for (const key of ['Escape', 'Enter', 'ArrowDown', 'a']) await run.page.keyboard.press(key);
+    await withTimeout((async () => {
+      while (run.trace.filter((l) => l.includes(' ev=key ')).length < 3) await new Promise((r) => setTimeout(r, 20));
+    })(), 30, 'three key lines in the trace').catch(() => {});
+    const keys = run.trace.filter((l) => l.includes(' ev=key ')).map((l) => field(l, 'name'));
+    check(JSON.stringify(keys) === '["Escape","Return","Down"]',
+          `the keys the game answers reach it in the page (${keys.join(', ') || 'none'})`);
+    await run.page.close();
+  }
+
+  // 4 --- a player's song through the page's song chooser, at phone size with touches --------------
+  {
+    const phone = { width: 390, height: 844, deviceScaleFactor: 3 };
+    const run = await open(browser, 'frame-rate=60&frames-per-callback=1', phone, true);
+    await withTimeout(run.page.waitForSelector('#add-song:not(.hidden)', { timeout: 0 }), 60,
+                      'the song chooser\'s button on the title screen');
+    if (shotsDir) writeFileSync(join(shotsDir, 'web-test-song-button.png'), await run.page.screenshot());
+    await run.page.tap('#add-song');
+    await run.page.waitForSelector('#songs:not(.hidden)', { timeout: 10000 });
+    const choose = async (paths, button = '#choose-files') => {
+      const tries = await run.page.evaluate(() => window.cleave.songs.tries);
+      const [chooser] = await Promise.all([run.page.waitForFileChooser({ timeout: 10000 }), run.page.tap(button)]);
+      await chooser.accept(paths);
+      await withTimeout(run.page.waitForFunction((n) => window.cleave.songs.tries > n, { timeout: 0, polling: 50 }, tries),
+                        60, 'the chooser to copy the files');
+      return run.page.evaluate(() => ({ text: el('songs-status').textContent, kind: el('songs-status').className }));
+    };
+    const songFolders = () => run.page.evaluate(() =>
+      Module.FS.analyzePath('/data/songs').exists ? Module.FS.readdir('/data/songs').filter((n) => !n.startsWith('.')).sort() : []);
+
+    // Songs the game cannot play: the page refuses them with the reason the desktop game gives for the
+    // same files (chartcheck --song reads a folder as the game does), adds nothing, and plays on.
+    const fixtures = mkdtempSync(join(tmpdir(), 'cleave-web-songs-'));
+    const refused = [
+      { what: 'a song.json that is not JSON', folder: 'song', files: { 'song.json': '{"title": "x",' } },
+      { what: 'a song.json naming a chart that is not there', folder: 'broken-song', music: true,
+        files: { 'song.json': JSON.stringify({ title: 'Broken Song', bpm: 120, music: 'music.wav',
+                                               charts: { Easy: 'missing.csv' } }) } },
+    ];
+    for (const bad of refused) {
+      const dir = join(fixtures, bad.folder);
+      mkdirSync(dir);
+      for (const [name, text] of Object.entries(bad.files)) writeFileSync(join(dir, name), text);
+      if (bad.music) copyFileSync(join(sampleSong, 'music.wav'), join(dir, 'music.wav'));
+      const native = spawnSync(chartcheck, ['--song', dir], { encoding: 'utf8', timeout: 60000 });
+      const reason = ((native.stderr || '').split('\n').find((l) => l.startsWith(dir + ': ')) || '')
+        .slice(dir.length + 2).replace(/; the game cannot play this song$/, '');
+      const status = await choose(readdirSync(dir).map((n) => join(dir, n)));
+      const ended = await run.page.evaluate(() => window.cleave.ended);
+      check(reason !== '' && status.kind === 'bad' && status.text.includes(`"${bad.folder}" cannot be played: ${reason}`) &&
+            ended === null && (await songFolders()).length === 0,
+            `the chooser refuses ${bad.what} with the desktop game's reason, adds nothing and the game plays on`,
+            `native: ${reason || native.stderr}\n     page:   ${status.text} (ended ${ended})`);
+    }
+
+    // The sample song: the game ships a folder of its name, so the player's copy gets a name of its own.
+    const status = await choose(readdirSync(sampleSong).map((n) => join(sampleSong, n)));
+    check(status.kind === 'good' && status.text.includes('"glasswork-2"') &&
+          JSON.stringify(await songFolders()) === '["glasswork-2"]',
+          'the chooser adds the sample song\'s files as the folder glasswork-2', status.text);
+    // A chosen folder keeps its own name, in the letters the game allows.
+    const chosenFolder = join(fixtures, 'Glass Work (remix)');
+    mkdirSync(chosenFolder);
+    for (const name of readdirSync(sampleSong)) copyFileSync(join(sampleSong, name), join(chosenFolder, name));
+    const fromFolder = await choose([chosenFolder], '#choose-folder');
+    check(fromFolder.kind === 'good' && JSON.stringify(await songFolders()) === '["Glass-Work-remix","glasswork-2"]',
+          'a chosen folder is added under its own name (Glass-Work-remix)', fromFolder.text);
+    const again = await choose([chosenFolder], '#choose-folder');
+    check(again.kind === 'good' && again.text.startsWith('Replaced "Glass-Work-remix"') &&
+          JSON.stringify(await songFolders()) === '["Glass-Work-remix","glasswork-2"]' &&
+          (await run.page.evaluate(() => Module.FS.readdir('/data/songs/Glass-Work-remix').length)) === 6,
+          'the same folder chosen again replaces the earlier copy', again.text);
+    rmSync(fixtures, { recursive: true, force: true });
+    if (shotsDir) writeFileSync(join(shotsDir, 'web-test-song-chooser.png'), await run.page.screenshot());
+    await Promise.all([run.page.waitForNavigation({ waitUntil: 'load', timeout: 60000 }), run.page.tap('#songs-restart')]);
+    await run.page.close();
+
+    // A new page load lists it: its Easy chart plays, by autoplay, to the result the shipped copy gets.
+    const native = spawnSync(nativeGame, ['--headless', '--autoplay', '--scene', 'Song:glasswork:Easy', '--until-scene',
+                                          'Result', '--trace', '--data-dir', mkdtempSync(join(tmpdir(), 'cleave-n-'))],
+                             { encoding: 'utf8', timeout: 120000 });
+    const expected = native.stdout.split('\n').find((l) => l.includes(' ev=result '));
+    const played = await open(browser, 'scene=Song:glasswork-2:Easy&autoplay&until-scene=Result&trace&frame-rate=60' +
+                              '&frames-per-callback=20', phone, true);
+    const ended = await waitForEnd(played, 240, 'the added song to reach Result');
+    const result = played.trace.find((l) => l.includes(' ev=result '));
+    const same = ['score', 'maxcombo', 'miss', 'clear'].every((k) => field(result, k) === field(expected, k));
+    check(ended === 0 && same && field(result, 'miss') === '0' && field(result, 'clear') === '2' &&
+          field(result, 'stage') === 'Song:glasswork-2:Easy',
+          `the added song plays after a reload to a perfect result (${field(result, 'score')} points, ` +
+          `${field(result, 'miss')} missed)`, `page:   ${result || 'no ev=result line'}\n     native: ${expected}`);
+    await played.page.close();
   }
 } catch (e) {
   check(false, 'the browser test ran to its end', e.message);

@@ -8,16 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <thread>
 
+#include "platform/app/sdl_event_pump.h"
 #include "platform/app/sdl_gl_window.h"
 #include "platform/app/window_backends.h"
 #include "platform/audio/sdl_audio_output.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
 #include "platform/input/keyboard.h"
-#include "platform/input/sdl_pointer_events.h"
 #include "platform/log/log.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/picture_file.h"
@@ -30,25 +29,6 @@ std::string seconds(double s) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", s);
     return text;
-}
-
-// The keys the game answers; a held key's repeats are not new presses. A phone's back button is Escape.
-std::optional<Key> keyOf(const SDL_KeyboardEvent& e) {
-    if (e.repeat) return std::nullopt;
-    switch (e.keysym.sym) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_r: return Key::R;
-        case SDLK_F11: return Key::F11;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        default: return std::nullopt;
-    }
 }
 
 class SdlWindowBackend final : public Backend {
@@ -98,28 +78,10 @@ public:
         // F11 (a key press of the frame before, from the player or a script) toggles the full screen.
         if (input_ && input_->keyboard().pressed(Key::F11)) toggleFullscreen();
         if (const int wish = engine.takeFullscreenRequest(); wish >= 0) setFullscreen(wish == 1);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
-                closed_ = true;
-            else if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
-                     e.type == SDL_APP_WILLENTERBACKGROUND) {
-                if (input_) {
-                    pointerEvents_.focusLost(input_->pointer());
-                    input_->keyboard().queueFocus(false);
-                }
-            } else if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ||
-                       e.type == SDL_APP_DIDENTERFOREGROUND) {
-                if (input_) input_->keyboard().queueFocus(true);
-            } else if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_ &&
-                       e.adevice.which == audio_->device()) {
-                audio_->deviceLost(engine);
-            } else if (e.type == SDL_KEYDOWN) {
-                if (const auto key = keyOf(e.key); key && input_) input_->keyboard().queuePress(*key);
-            } else if (input_) {
-                pointerEvents_.handle(e, input_->pointer(), windowSize, drawableSize);
-            }
-        }
+        const SdlFrameEvents events =
+            events_.poll(input_, windowSize, drawableSize, audio_ ? audio_->device() : SDL_AudioDeviceID{0});
+        if (events.closed) closed_ = true;
+        if (events.audioDeviceLost && audio_) audio_->deviceLost(engine);
         if (closed_) return -1;
         followDrawable(engine);
 
@@ -190,7 +152,7 @@ private:
     std::unique_ptr<SdlAudioOutput> audio_;
     GlRenderer* renderer_ = nullptr;
     InputModule* input_ = nullptr;
-    SdlPointerEvents pointerEvents_;
+    SdlEventPump events_;
     double frequency_ = 1;
     std::uint64_t last_ = 0;
     bool closed_ = false;

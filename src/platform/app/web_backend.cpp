@@ -1,20 +1,20 @@
 // The browser backend. The canvas, its WebGL 2 context and the Web Audio output come from SDL2 built
 // for emscripten (SdlGlWindow, SdlAudioOutput, SdlPointerEvents), so the browser shares the desktop's
-// input, drawing and sound code; what differs is the clock and that the browser presents the frame
-// itself when the callback returns (no swap, no pacing).
+// input (SdlEventPump), drawing and sound code; what differs is the clock and that the browser presents
+// the frame itself when the callback returns (no swap, no pacing).
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/app/sdl_event_pump.h"
 #include "platform/app/sdl_gl_window.h"
 #include "platform/app/web_backends.h"
 #include "platform/audio/null_audio_output.h"
 #include "platform/audio/sdl_audio_output.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_module.h"
-#include "platform/input/sdl_pointer_events.h"
 #include "platform/log/log.h"
 #include "platform/render/gl_renderer.h"
 
@@ -79,15 +79,10 @@ public:
         const PixelSize d = window_->drawableSize();
         const Vector2 windowSize(static_cast<float>(w.width), static_cast<float>(w.height));
         const Vector2 drawableSize(static_cast<float>(d.width), static_cast<float>(d.height));
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_WINDOWEVENT &&
-                (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
-                if (input_) pointerEvents_.focusLost(input_->pointer());
-            } else if (input_) {
-                pointerEvents_.handle(e, input_->pointer(), windowSize, drawableSize);
-            }
-        }
+        const SdlFrameEvents events =
+            events_.poll(input_, windowSize, drawableSize, audio_ ? audio_->device() : SDL_AudioDeviceID{0});
+        if (events.audioDeviceLost && audio_) audio_->deviceLost(engine);
+        if (events.closed) return -1;   // the page is going away: the run ends and saves what is pending
         followCanvas(engine);
         if (fixedRate_) return 1;
 
@@ -131,7 +126,7 @@ private:
     std::unique_ptr<SdlAudioOutput> audio_;
     GlRenderer* renderer_ = nullptr;
     InputModule* input_ = nullptr;
-    SdlPointerEvents pointerEvents_;
+    SdlEventPump events_;
     double last_ = 0;
     bool wasRunning_ = false;
 };
