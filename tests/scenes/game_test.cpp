@@ -461,12 +461,18 @@ TEST(GameFlow, TheTutorialPlaysItsSongAndStillLeavesForTheFirstSong) {
 
 namespace {
 
-// What a replay must reproduce: every gameplay line of the trace (the analytics' own results, answered
-// from another thread, aside).
-std::vector<std::string> gameplay(const std::vector<std::string>& lines) {
+// What a replay of a song run must reproduce: the lines from its song scene's first to its result line,
+// the advertising network's and the analytics' own lines aside (their timers and threads run from the
+// start of the process, not of the song).
+std::vector<std::string> songRun(const std::vector<std::string>& lines, const std::string& song) {
     std::vector<std::string> out;
-    for (const std::string& l : lines)
-        if (l.find(" ev=event ") == std::string::npos) out.push_back(l);
+    bool in = false;
+    for (const std::string& l : lines) {
+        if (!in && l.find(" ev=scene name=" + song) != std::string::npos) in = true;
+        if (!in || l.find(" ev=event ") != std::string::npos || l.find(" ev=ad ") != std::string::npos) continue;
+        out.push_back(l);
+        if (l.find(" ev=result ") != std::string::npos) break;
+    }
     return out;
 }
 
@@ -537,7 +543,10 @@ TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
         Capture again;
         ASSERT_EQ(run({"--headless", "--trace", "--replay", last.string(), "--data-dir", (dir / "watched").string()}), 0)
             << r.name;
-        EXPECT_EQ(gameplay(again.trace()), gameplay(played)) << r.name;
+        const std::vector<std::string> song = songRun(played, r.song);
+        ASSERT_FALSE(song.empty());
+        EXPECT_NE(song.back().find(" ev=result "), std::string::npos);
+        EXPECT_EQ(songRun(again.trace(), r.song), song) << r.name;
         EXPECT_FALSE(fs::exists(dir / "watched" / "replays")) << "watching a replay records none";
         for (const auto& l : again.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;
     }
@@ -547,13 +556,14 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
     const fs::path dir = test_support::scratchDir("cleave_game_replay_refused");
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string tail = "rate 60\nscene Title\nt 10 1\nend 10 0\n";
-    std::ofstream(dir / "other.replay") << "cleave-replay 1\nversion 99.9\n" << tail;
-    std::ofstream(dir / "cut.replay") << "cleave-replay 1\nversion " << gameVersion() << "\nrate 60\nscene Title\nt 10";
-    std::ofstream(dir / "nowhere.replay")
-        << "cleave-replay 1\nversion " << gameVersion() << "\nrate 60\nscene Nowhere\nt 10 1\nend 10 0\n";
-    std::ofstream(dir / "fine.replay") << "cleave-replay 1\nversion " << gameVersion() << "\n" << tail;
-    const std::string head = "cleave-replay 1\nversion " + std::string(gameVersion()) + "\n";
+    const std::string tail = "rate 60\nt 10 1\nend 10 0\n";
+    const std::string head = "cleave-replay 2\nversion " + std::string(gameVersion()) + "\n";
+    std::ofstream(dir / "other.replay") << "cleave-replay 2\nversion 99.9\nsong NewAge1\n" << tail;
+    std::ofstream(dir / "older.replay") << "cleave-replay 1\nversion " << gameVersion() << "\nscene Title\n" << tail;
+    std::ofstream(dir / "cut.replay") << head << "rate 60\nsong NewAge1\nt 10";
+    Engine engine;   // the stage's chart as the game fingerprints it
+    std::ofstream(dir / "fine.replay") << head << "song NewAge1\nchart " << cleaveGame().songFingerprint(engine, "NewAge1")
+                                       << "\n" << tail;
     std::ofstream(dir / "otherchart.replay") << head << "song Song:glasswork:Easy\nchart 0123456789abcdef\n" << tail;
     std::ofstream(dir / "nosong.replay") << head << "song Song:gone:Easy\nchart 0123456789abcdef\n" << tail;
     const struct {
@@ -561,8 +571,8 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
         std::string message;
     } cases[] = {
         {{"--replay", (dir / "other.replay").string()}, "was recorded by cleave 99.9"},
+        {{"--replay", (dir / "older.replay").string()}, "line 1: replay format 1 (a whole session, without keys) is no"},
         {{"--replay", (dir / "cut.replay").string()}, "line 5: write \"t FRAMES TICKS\""},
-        {{"--replay", (dir / "nowhere.replay").string()}, "replay: there is no scene named \"Nowhere\""},
         {{"--replay", (dir / "otherchart.replay").string()},
          "recorded on another chart of \"Song:glasswork:Easy\" (chart 0123456789abcdef; this one is "},
         {{"--replay", (dir / "nosong.replay").string()}, "plays the song \"Song:gone:Easy\", which this game does not"},
@@ -579,11 +589,11 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_TRUE(cap.events("scene").empty()) << c.message;
     }
-    // The good one plays its ten frames on the title and ends.
+    // The good one plays its ten frames of the song and ends.
     Capture cap;
     ASSERT_EQ(run({"--headless", "--trace", "--replay", (dir / "fine.replay").string(), "--data-dir",
                    (dir / "data").string()}),
               0);
     ASSERT_FALSE(cap.trace().empty());
-    EXPECT_EQ(cap.trace().back(), "trace t=0.167 frame=10 step=8 scene=Title ev=end");
+    EXPECT_EQ(cap.trace().back(), "trace t=0.167 frame=10 step=8 scene=NewAge1 ev=end");
 }
