@@ -13,6 +13,7 @@
 
 #include <stdlib.h>
 
+#include "judgement/player_offset.h"
 #include "menus/button_controller.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/transform.h"
@@ -33,6 +34,7 @@
 #include "support/game_command.h"
 #include "support/headless.h"
 #include "support/scratch_dir.h"
+#include "support/song_run.h"
 
 namespace fs = std::filesystem;
 
@@ -461,22 +463,145 @@ TEST(GameFlow, TheTutorialPlaysItsSongAndStillLeavesForTheFirstSong) {
 
 namespace {
 
-// What a replay of a song run must reproduce: the lines from its song scene's first to its result line,
-// the advertising network's and the analytics' own lines aside (their timers and threads run from the
-// start of the process, not of the song).
-std::vector<std::string> songRun(const std::vector<std::string>& lines, const std::string& song) {
-    std::vector<std::string> out;
-    bool in = false;
-    for (const std::string& l : lines) {
-        if (!in && l.find(" ev=scene name=" + song) != std::string::npos) in = true;
-        if (!in || l.find(" ev=event ") != std::string::npos || l.find(" ev=ad ") != std::string::npos) continue;
-        out.push_back(l);
-        if (l.find(" ev=result ") != std::string::npos) break;
+using test_support::fileText;
+using test_support::songRun;
+
+const std::string kFolderSong = "Song:glasswork:Easy";
+
+// `cleave ARGS --headless --trace --data-dir DATA` (with --script SCRIPT when one is given) ending with
+// the first result; its trace.
+std::vector<std::string> playUntilResult(std::vector<std::string> args, const fs::path& data,
+                                         const std::string& script = "") {
+    fs::create_directories(data);
+    if (!script.empty()) {
+        const fs::path file = data.parent_path() / (data.filename().string() + "-script.txt");
+        std::ofstream(file) << script;
+        args.insert(args.end(), {"--script", file.string()});
     }
-    return out;
+    args.insert(args.end(), {"--headless", "--trace", "--until-scene", "Result", "--seconds", "200", "--data-dir",
+                             data.string()});
+    Capture cap;
+    EXPECT_EQ(run(args), 0);
+    for (const auto& l : cap.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;   // every action landed
+    return cap.trace();
+}
+
+// `cleave --replay FILE --headless --trace --data-dir DATA`: its trace.
+std::vector<std::string> replay(const fs::path& file, const fs::path& data) {
+    Capture cap;
+    EXPECT_EQ(run({"--headless", "--trace", "--replay", file.string(), "--data-dir", data.string()}), 0);
+    return cap.trace();
+}
+
+std::size_t count(const std::vector<std::string>& lines, const std::string& part) {
+    std::size_t n = 0;
+    for (const std::string& l : lines) n += l.find(part) != std::string::npos;
+    return n;
 }
 
 }   // namespace
+
+// A run steered by keys and the window's focus replays exactly: Escape pauses and resumes, a focus loss
+// pauses, Return resumes from the panel, an arrow puts the focus on the pause button and Return presses it;
+// R on the pause panel restarts, and the run kept is the one after the restart.
+TEST(GameFlow, ARunSteeredByKeysAndAFocusLossReplaysToTheSameLines) {
+    const struct {
+        std::string name;
+        std::string script;
+        std::size_t songScenes;
+    } runs[] = {
+        {"keys",
+         "3.0 key Escape\n4.0 key Escape\n8.0 focus lost\n8.5 focus gained\n9.0 key Return\n"
+         "14.0 key Right\n14.5 key Return\n15.0 key Escape\n",
+         1},
+        {"restart", "3.0 key Escape\n3.5 key R\n6.0 key Escape\n6.5 key Escape\n", 2},
+    };
+    for (const auto& r : runs) {
+        const fs::path dir = test_support::scratchDir("cleave_game_replay_keys_" + r.name);
+        fs::remove_all(dir);
+        const auto played = playUntilResult({"--autoplay", "--scene", kFolderSong}, dir / "played", r.script);
+        ASSERT_EQ(count(played, " ev=scene name=" + kFolderSong), r.songScenes) << r.name;
+        const auto run = songRun(played, kFolderSong);
+        EXPECT_GE(count(run, " ev=timescale value=0"), r.name == "keys" ? 3u : 1u) << r.name << ": the pauses";
+        EXPECT_GE(count(run, " ev=countdown "), 3u) << r.name << ": a resume";
+        EXPECT_GE(count(run, " ev=key "), r.name == "keys" ? 6u : 2u) << r.name;
+        ASSERT_GE(count(run, " ev=hit "), 1u) << r.name;
+
+        const fs::path last = GameRun::lastReplayFile(dir / "played");
+        const std::string text = fileText(last.string());
+        EXPECT_NE(text.find("\nk "), std::string::npos) << text;
+        if (r.name == "keys") {
+            EXPECT_NE(text.find(" lost\n"), std::string::npos) << text;
+        }
+        EXPECT_EQ(fileText(GameRun::songReplayFile(dir / "played", kFolderSong).string()), text)
+            << r.name << ": the finished run is the song's best; the one left by the restart is not";
+        EXPECT_EQ(songRun(replay(last, dir / "watched"), kFolderSong), run) << r.name;
+    }
+}
+
+// The calibration offset the run played with is in its replay and is used instead of the store's, so the
+// replay matches on a store with another offset (which it leaves as it was).
+TEST(GameFlow, AReplayPlaysWithTheOffsetItWasRecordedWithWhateverTheStoreHolds) {
+    const fs::path dir = test_support::scratchDir("cleave_game_replay_offset");
+    fs::remove_all(dir);
+    auto storeOffset = [&](const fs::path& data, float seconds) {
+        fs::create_directories(data);
+        ASSERT_TRUE(storePlayerOffset(PrefsStore::open(data / "prefs.sqlite3").get(), seconds));
+    };
+    storeOffset(dir / "played", 0.1f);
+    storeOffset(dir / "watched", -0.2f);
+    const auto played = playUntilResult({"--autoplay", "--scene", kFolderSong}, dir / "played");
+    const fs::path last = GameRun::lastReplayFile(dir / "played");
+    EXPECT_NE(fileText(last.string()).find("\noffset 0.100000001\n"), std::string::npos);
+    const auto run = songRun(played, kFolderSong);
+    EXPECT_EQ(songRun(replay(last, dir / "watched"), kFolderSong), run);
+    EXPECT_FLOAT_EQ(playerOffsetSeconds(PrefsStore::open(dir / "watched" / "prefs.sqlite3").get()), -0.2f);
+
+    // The offset moves the music: played with the other store's, the run would not be the same.
+    const auto other = playUntilResult({"--autoplay", "--scene", kFolderSong}, dir / "watched");
+    const auto musicStart = [](const std::vector<std::string>& lines) {
+        for (const std::string& l : lines)
+            if (l.find(" ev=music what=start") != std::string::npos) return l;
+        return std::string();
+    };
+    EXPECT_NE(musicStart(songRun(other, kFolderSong)), musicStart(run));
+}
+
+// replays/ keeps the best finished run of each song (the highest score; a tie keeps the older) and the
+// last run, finished or left, until the next one.
+TEST(GameFlow, TheBestRunOfASongIsKeptAndTheLastUntilTheNext) {
+    const fs::path dir = test_support::scratchDir("cleave_game_replay_best");
+    fs::remove_all(dir);
+    const fs::path data = dir / "data";
+    const fs::path last = GameRun::lastReplayFile(data), best = GameRun::songReplayFile(data, kFolderSong);
+    playUntilResult({"--autoplay", "--scene", kFolderSong}, data);   // a perfect run
+    const std::string perfect = fileText(best.string());
+    ASSERT_NE(perfect.find("\nscore 3600\n"), std::string::npos) << perfect;
+    EXPECT_EQ(fileText(last.string()), perfect);
+
+    playUntilResult({"--scene", kFolderSong}, data, "5.0 press 100 960\n5.1 move 980 960\n5.2 release 980 960\n");
+    const std::string weaker = fileText(last.string());
+    EXPECT_NE(weaker.find("\nscore "), std::string::npos);
+    EXPECT_EQ(weaker.find("\nscore 3600\n"), std::string::npos) << weaker;
+    EXPECT_EQ(fileText(best.string()), perfect) << "a lower score leaves the best";
+
+    playUntilResult({"--autoplay", "--scene", kFolderSong, "--frame-rate", "50"}, data);   // perfect again
+    EXPECT_NE(fileText(last.string()).find("\nrate 50\n"), std::string::npos);
+    EXPECT_EQ(fileText(best.string()), perfect) << "a tie keeps the older";
+
+    {
+        Capture cap;   // a run left in the middle of the song: the last run, no best
+        ASSERT_EQ(run({"--headless", "--autoplay", "--scene", kFolderSong, "--seconds", "5", "--data-dir", data.string()}),
+                  0);
+    }
+    EXPECT_EQ(fileText(last.string()).find("\nscore "), std::string::npos);
+    EXPECT_EQ(fileText(best.string()), perfect);
+
+    // A best this game cannot play (a damaged file) gives way to the next finished run.
+    std::ofstream(best) << "cleave-replay 2\n";
+    playUntilResult({"--scene", kFolderSong}, data, "5.0 press 100 960\n5.1 move 980 960\n5.2 release 980 960\n");
+    EXPECT_EQ(fileText(best.string()), fileText(last.string()));
+}
 
 // Every song run is kept in replays/, and --replay plays it back headless to the very same lines: each
 // pointer event, cut, hit and miss in its frame and the same result, here for a folder song and a stage
