@@ -441,8 +441,8 @@ void buildResultScene(Scene& scene) {
     gate.next = next.ref();
     gate.lock = nextLock.ref();
     gate.hint = Ref<Text>(hint.get<Text>());
-    Object& exit = secondaryButton(scene, ui, "ExitButton", at(Vector2(0.5f, 0), Vector2(-250, 260), Vector2(440, 130)),
-                                   "STAGES");
+    Object& exit =
+        secondaryButton(scene, ui, "ExitButton", at(Vector2(0.5f, 0), Vector2(-250, 260), Vector2(440, 130)), "STAGES");
     bindClick(buttonOf(exit), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
     // Beside it, the run just played once more (watch_replay.h).
     Object& watch = secondaryButton(scene, ui, "WatchReplayButton",

@@ -29,6 +29,6 @@ void WatchReplay::onStart() {
 }
 
 void WatchReplay::OnWatchReplayButtonClicked() {
-    if (ReplayModule* replays = replaysOf(*this)) replays->watchLast(object().scene().engine(),
-                                                                     std::string(SceneNames::MusicSelect));
+    if (ReplayModule* replays = replaysOf(*this))
+        replays->watchLast(object().scene().engine(), std::string(SceneNames::MusicSelect));
 }

@@ -478,8 +478,8 @@ std::vector<std::string> playUntilResult(std::vector<std::string> args, const fs
         std::ofstream(file) << script;
         args.insert(args.end(), {"--script", file.string()});
     }
-    args.insert(args.end(), {"--headless", "--trace", "--until-scene", "Result", "--seconds", "200", "--data-dir",
-                             data.string()});
+    args.insert(args.end(),
+                {"--headless", "--trace", "--until-scene", "Result", "--seconds", "200", "--data-dir", data.string()});
     Capture cap;
     EXPECT_EQ(run(args), 0);
     for (const auto& l : cap.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;   // every action landed
@@ -591,7 +591,8 @@ TEST(GameFlow, TheBestRunOfASongIsKeptAndTheLastUntilTheNext) {
 
     {
         Capture cap;   // a run left in the middle of the song: the last run, no best
-        ASSERT_EQ(run({"--headless", "--autoplay", "--scene", kFolderSong, "--seconds", "5", "--data-dir", data.string()}),
+        ASSERT_EQ(run({"--headless", "--autoplay", "--scene", kFolderSong, "--seconds", "5", "--data-dir",
+                       data.string()}),
                   0);
     }
     EXPECT_EQ(fileText(last.string()).find("\nscore "), std::string::npos);
@@ -687,8 +688,9 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
     std::ofstream(dir / "older.replay") << "cleave-replay 1\nversion " << gameVersion() << "\nscene Title\n" << tail;
     std::ofstream(dir / "cut.replay") << head << "rate 60\nsong NewAge1\nt 10";
     Engine engine;   // the stage's chart as the game fingerprints it
-    std::ofstream(dir / "fine.replay") << head << "song NewAge1\nchart " << cleaveGame().songFingerprint(engine, "NewAge1")
-                                       << "\n" << tail;
+    std::ofstream(dir / "fine.replay") << head << "song NewAge1\nchart "
+                                       << cleaveGame().songFingerprint(engine, "NewAge1") << "\n"
+                                       << tail;
     std::ofstream(dir / "otherchart.replay") << head << "song Song:glasswork:Easy\nchart 0123456789abcdef\n" << tail;
     std::ofstream(dir / "nosong.replay") << head << "song Song:gone:Easy\nchart 0123456789abcdef\n" << tail;
     const struct {
@@ -696,7 +698,8 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
         std::string message;
     } cases[] = {
         {{"--replay", (dir / "other.replay").string()}, "was recorded by cleave 99.9"},
-        {{"--replay", (dir / "older.replay").string()}, "line 1: replay format 1 (a whole session, without keys) is no"},
+        {{"--replay", (dir / "older.replay").string()},
+         "line 1: replay format 1 (a whole session, without keys) is no"},
         {{"--replay", (dir / "cut.replay").string()}, "line 5: write \"t FRAMES TICKS\""},
         {{"--replay", (dir / "otherchart.replay").string()},
          "recorded on another chart of \"Song:glasswork:Easy\" (chart 0123456789abcdef; this one is "},

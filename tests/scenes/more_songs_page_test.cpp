@@ -88,10 +88,10 @@ TEST(MoreSongsPage, ThePageTurnButtonsReachTheSecondPageAndASongThereIsPlayed) {
                  fs::copy_options::recursive);
     const fs::path script = dir / "script.txt";
     std::ofstream(script) << "1.0 click MoreSongsButton\n"
-                             "1.5 click Song:s7:Easy\n"          // page one: not on screen
+                             "1.5 click Song:s7:Easy\n"   // page one: not on screen
                              "2.0 click MoreSongsPrevButton\n"   // wraps round to page two
                              "2.5 click MoreSongsNextButton\n"   // and back to page one
-                             "3.0 click Song:s7:Easy\n"          // not on screen again
+                             "3.0 click Song:s7:Easy\n"   // not on screen again
                              "3.5 click MoreSongsNextButton\n"
                              "4.0 click Song:s7:Easy\n";
     Capture cap;

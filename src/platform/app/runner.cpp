@@ -198,8 +198,7 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
     base.version = gameVersion();
     base.ads = effective.ads;
     base.noAnalytics = effective.noAnalytics;
-    replays.configure({game.isSongScene, game.songFingerprint, game.playerOffset, game.runScore}, base,
-                      config.dataDir);
+    replays.configure({game.isSongScene, game.songFingerprint, game.playerOffset, game.runScore}, base, config.dataDir);
     if (playback) {
         // The song starts where its run had the clocks: the same times, frames and fixed steps.
         engine.setClock(ReplayModule::resumeClock(playback->settings));

@@ -107,7 +107,7 @@ public:
         std::uint64_t frames = 0;
     };
     Clock clock() const { return {ticks_, gameTicks_, accumulator_, totalFrames_}; }
-    void setClock(const Clock& c);           // between frames only
+    void setClock(const Clock& c);   // between frames only
     bool inFixedStep() const { return phase_ == Phase::FixedStep; }
 
     // Work queued for the main thread (services); delivered at step 2, in order. Thread-safe.

@@ -2,7 +2,6 @@
 
 #include "platform/input/replay_module.h"
 
-
 std::optional<std::string> InputModule::loadScript(const std::filesystem::path& file) {
     ScriptParse parsed = InputScript::load(file);
     if (!parsed.script) {

@@ -15,7 +15,6 @@
 
 class ReplayModule;
 
-
 class InputModule : public EngineModule {
 public:
     Pointer& pointer() { return pointer_; }

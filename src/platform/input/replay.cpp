@@ -106,8 +106,10 @@ std::string Replay::text() const {
     add(std::snprintf(line, sizeof line, "offset %.9g\nclock %lld %.17g %.17g %llu\npointer %s %.9g %.9g\n",
                       static_cast<double>(s.offsetSeconds), static_cast<long long>(s.clockTicks), s.clockGameTicks,
                       s.clockStepAccumulator, static_cast<unsigned long long>(s.clockFrames),
-                      kHolds[!s.pointer.down ? 0 : s.pointer.captured ? 2 : 1], static_cast<double>(s.pointer.at.x),
-                      static_cast<double>(s.pointer.at.y)));
+                      kHolds[!s.pointer.down          ? 0
+                                 : s.pointer.captured ? 2
+                                                      : 1],
+                      static_cast<double>(s.pointer.at.x), static_cast<double>(s.pointer.at.y)));
     if (s.score) add(std::snprintf(line, sizeof line, "score %.17g\n", *s.score));
     for (const Run& r : runs_)
         add(std::snprintf(line, sizeof line, "t %llu %lld\n", static_cast<unsigned long long>(r.count),
@@ -205,8 +207,9 @@ ReplayParse Replay::parse(std::string_view text, const std::string& source) {
             const auto format = number<int>(a);
             if (!arity(1) || !format) return fail("write \"cleave-replay " + std::to_string(kFormat) + "\"");
             if (*format == 1)
-                return fail("replay format 1 (a whole session, without keys) is no longer read; this game reads format " +
-                            std::to_string(kFormat) + ": play the song again to record it");
+                return fail(
+                    "replay format 1 (a whole session, without keys) is no longer read; this game reads format " +
+                    std::to_string(kFormat) + ": play the song again to record it");
             if (*format != kFormat)
                 return fail("replay format " + std::string(a) + " is not one this game reads (it reads format " +
                             std::to_string(kFormat) + ")");

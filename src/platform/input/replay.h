@@ -53,7 +53,7 @@ public:
         int height = 1920;
         std::string ads = "finish";
         bool noAnalytics = false;
-        std::string song;    // the song scene played
+        std::string song;   // the song scene played
         std::string chart;   // the song's chart fingerprint (GameDefinition::songFingerprint)
         float offsetSeconds = 0;   // the player's calibration offset
         // The run's clock when the song scene was built (Engine::Clock).
@@ -67,7 +67,7 @@ public:
     struct Event {
         enum Kind { Press, Move, Release, KeyPress, FocusLost, FocusGained } kind;
         std::uint64_t frame;   // the run's frame (1: the song scene's first) of the input step
-        Vector2 at;            // pointer events
+        Vector2 at;   // pointer events
         Key key = Key::Escape;   // KeyPress
     };
 

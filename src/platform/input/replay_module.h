@@ -29,9 +29,9 @@ class ReplayModule : public EngineModule {
 public:
     // What the module asks the game.
     struct Game {
-        std::function<bool(const std::string&)> isSongScene;                    // none: no run is recorded
+        std::function<bool(const std::string&)> isSongScene;   // none: no run is recorded
         std::function<std::string(Engine&, const std::string&)> songFingerprint;   // optional
-        std::function<float(Engine&)> playerOffset;                              // the store's offset (optional)
+        std::function<float(Engine&)> playerOffset;   // the store's offset (optional)
         // Called once the scene after a song is built: the run's score when that scene is its result.
         std::function<std::optional<double>(Engine&)> runScore;
     };
@@ -81,8 +81,8 @@ private:
     std::uint64_t recordingBase_ = 0;   // engine frames before the recorded song's first
     std::unique_ptr<Replay> lastFinished_;
     std::unique_ptr<Replay> playback_;
-    bool watch_ = false;       // in the game (else --replay)
-    bool started_ = false;     // its song scene is built
+    bool watch_ = false;   // in the game (else --replay)
+    bool started_ = false;   // its song scene is built
     std::uint64_t playbackBase_ = 0;
     std::string leaveTo_;
 };
