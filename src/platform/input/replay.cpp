@@ -111,9 +111,23 @@ std::string Replay::text() const {
                                                       : 1],
                       static_cast<double>(s.pointer.at.x), static_cast<double>(s.pointer.at.y)));
     if (s.score) add(std::snprintf(line, sizeof line, "score %.17g\n", *s.score));
-    for (const Run& r : runs_)
-        add(std::snprintf(line, sizeof line, "t %llu %lld\n", static_cast<unsigned long long>(r.count),
-                          static_cast<long long>(r.ticks)));
+    // Window frames differ in length from one to the next: a stretch of them is packed into "l" lines,
+    // each length after the first as its difference from the one before (some 7 bytes a frame, not 13).
+    for (std::size_t i = 0; i < runs_.size();) {
+        std::size_t end = i;
+        while (end < runs_.size() && runs_[end].count == 1 && end - i < kLengthsPerLine) ++end;
+        if (end - i < 2) {
+            add(std::snprintf(line, sizeof line, "t %llu %lld\n", static_cast<unsigned long long>(runs_[i].count),
+                              static_cast<long long>(runs_[i].ticks)));
+            ++i;
+            continue;
+        }
+        add(std::snprintf(line, sizeof line, "l %lld", static_cast<long long>(runs_[i].ticks)));
+        for (std::size_t k = i + 1; k < end; ++k)
+            add(std::snprintf(line, sizeof line, " %lld", static_cast<long long>(runs_[k].ticks - runs_[k - 1].ticks)));
+        out += '\n';
+        i = end;
+    }
     for (const Screen& sc : screens_)
         add(std::snprintf(line, sizeof line, "s %llu %d %d\n", static_cast<unsigned long long>(sc.frame), sc.width,
                           sc.height));
@@ -186,6 +200,28 @@ ReplayParse Replay::parse(std::string_view text, const std::string& source) {
         if (!sawFormat && key != "cleave-replay")
             return fail("this is not a replay file; a replay starts with \"cleave-replay " + std::to_string(kFormat) +
                         "\"");
+        if (key == "l") {
+            // Frame lengths: the first in ticks, each after it as its difference from the one before.
+            constexpr std::int64_t kMaxTicks = std::int64_t(1) << 62;
+            std::int64_t ticks = 0;
+            std::size_t count = 0;
+            bool bad = false;
+            for (std::string_view token = nextToken(rest); !token.empty(); token = nextToken(rest), ++count) {
+                const auto value = number<std::int64_t>(token);
+                bad = !value || *value < -kMaxTicks / 2 || *value > kMaxTicks / 2 || count >= kLengthsPerLine;
+                if (!bad) {
+                    ticks = count == 0 ? *value : ticks + *value;
+                    bad = ticks < 0 || ticks > kMaxTicks;
+                }
+                if (bad) break;
+                replay.addFrame(ticks);
+            }
+            if (bad || count == 0)
+                return fail("write \"l TICKS DIFFERENCE …\": a frame length of 0 ticks or more, then up to " +
+                            std::to_string(kLengthsPerLine - 1) +
+                            " differences from the frame before, no length below 0");
+            continue;
+        }
         const std::string_view a = nextToken(rest);
         const std::string_view b = nextToken(rest);
         const std::string_view c = nextToken(rest);

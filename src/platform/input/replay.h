@@ -19,6 +19,8 @@
 //   pointer up 540 960           the pointer then: up, down, or captured (down on an overlay), at X Y
 //   score 12750                  the run's score on its result screen; absent: the song was left
 //   t 250 1                      250 frames of 1 tick each (frame lengths, run-length coded, in order)
+//   l 16844770 -1653 13701       frames of differing lengths (a window's): the first in ticks, each after it
+//                                as its difference from the one before, up to 32 a line (in order with "t")
 //   s 120 1280 720               from frame 120 on the screen is 1280 x 720 (a window resized)
 //   p 251 press 540 960          in frame 251 (the song scene's first frame is 1): press, move or release
 //                                at X Y, pixels from the bottom left (exact: nine significant digits)
@@ -45,6 +47,7 @@ class Replay {
 public:
     static constexpr int kFormat = 2;
     static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;   // a long window session is some MB
+    static constexpr std::size_t kLengthsPerLine = 32;             // frame lengths on one "l" line
 
     struct Settings {
         std::string version;   // the game's version (gameVersion())

@@ -55,7 +55,8 @@ Replay recorded() {
 TEST(Replay, ATextReadsBackToTheSameSettingsFramesAndExactPositions) {
     const Replay original = recorded();
     const std::string text = original.text();
-    EXPECT_NE(text.find("t 3 16666667\nt 1 33333334\nt 1 16666666\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nt 3 16666667\nl 33333334 -16666668\ns "), std::string::npos)
+        << "runs of one length, then frames that differ as differences: " << text;
     ReplayParse parsed = Replay::parse(text, "r.replay");
     ASSERT_TRUE(parsed.replay) << parsed.error;
     Replay& r = *parsed.replay;
@@ -107,6 +108,9 @@ TEST(Replay, ATextReadsBackToTheSameSettingsFramesAndExactPositions) {
 
 TEST(Replay, ABrokenFileIsRefusedWithItsLineAndWhatIsWrong) {
     const std::string head = "cleave-replay 2\nversion 0.1\nrate 60\nsong NewAge1\n";
+    std::string thirtyThreeLengths = "l 1";
+    for (int i = 1; i < 33; ++i) thirtyThreeLengths += " 1";
+    thirtyThreeLengths += "\n";
     const struct {
         std::string text;
         std::string error;
@@ -119,6 +123,11 @@ TEST(Replay, ABrokenFileIsRefusedWithItsLineAndWhatIsWrong) {
         {head + "t 10 1\nend 11 0\n", "line 6: the file holds 10 frames and 0 input events"},
         {head + "t 0 1\n", "line 5: write \"t FRAMES TICKS\""},
         {head + "t 5 -1\n", "line 5: write \"t FRAMES TICKS\""},
+        {head + "l 10 -11\n", "line 5: write \"l TICKS DIFFERENCE"},
+        {head + "l\n", "line 5: write \"l TICKS DIFFERENCE"},
+        {head + "l 10 x 1\n", "line 5: write \"l TICKS DIFFERENCE"},
+        {head + "l 1 9223372036854775807\n", "line 5: write \"l TICKS DIFFERENCE"},
+        {head + thirtyThreeLengths, "line 5: write \"l TICKS DIFFERENCE"},
         {head + "p 3 tap 1 2\n", "line 5: write \"p FRAME ACTION X Y\""},
         {head + "p 3 press 1 nan\n", "line 5: write \"p FRAME ACTION X Y\""},
         {head + "p 3 press 1\n", "line 5: write \"p FRAME ACTION X Y\""},
