@@ -46,8 +46,8 @@ struct ReplayParse;
 class Replay {
 public:
     static constexpr int kFormat = 2;
-    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;   // a long window session is some MB
-    static constexpr std::size_t kLengthsPerLine = 32;             // frame lengths on one "l" line
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;   // a long window run is some hundred KB
+    static constexpr std::size_t kLengthsPerLine = 32;   // frame lengths on one "l" line
 
     struct Settings {
         std::string version;   // the game's version (gameVersion())
