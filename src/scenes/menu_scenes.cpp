@@ -367,7 +367,7 @@ void buildResultScene(Scene& scene) {
                         {"MISS", "Miss", "MissText", nullptr, 0.44f},
                         {"GAUGE", "Gauge", "GaugeText", nullptr, 0.3f},
                         {"BADGE", "Badge", nullptr, nullptr, 0.13f}};
-    Text* texts[5] = {};
+    Text* texts[6] = {};   // four of this run, two bests (the gauge's is read by name below)
     int i = 0;
     for (const Row& r : rows) {
         uiText(scene, panel, std::string(r.name) + "Label", at(Vector2(labelX, r.y), Vector2(0, 0), cell), r.label,

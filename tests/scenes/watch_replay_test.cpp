@@ -40,24 +40,17 @@ Played play(const std::string& name, const std::string& script, double seconds) 
     return p;
 }
 
-// The lines of the song's first run (its result included) and of its last.
-std::vector<std::string> firstRun(const std::vector<std::string>& lines) {
-    std::vector<std::string> upTo;
-    for (const std::string& l : lines) {
-        upTo.push_back(l);
-        if (l.find(" ev=result ") != std::string::npos) break;
-    }
-    return test_support::songRun(upTo, kSong);
-}
-
 }   // namespace
 
 TEST(WatchReplay, TheResultScreenPlaysTheRunJustPlayedAndComesBackToItsResult) {
     // The song's result comes up at 26.983 s; its interstitial closes by itself after 5 s.
-    const Played p = play("whole", "33.0 click WatchReplayButton\n", 64);
-    EXPECT_EQ(p.scenes, std::vector<std::string>({kSong, "Result", kSong, "Result"}));
-    const auto original = firstRun(p.trace);
-    const auto watched = test_support::songRun(p.trace, kSong);
+    const Played p = play("whole", "33.0 click WatchReplayButton\n62.0 click RetryButton\n", 62.5);
+    // After it the result screen takes the person's clicks again.
+    EXPECT_EQ(p.scenes, std::vector<std::string>({kSong, "Result", kSong, "Result", kSong}));
+    const auto runs = test_support::songRuns(p.trace, kSong);
+    ASSERT_EQ(runs.size(), 3u);
+    const auto& original = runs[0];
+    const auto& watched = runs[1];
     ASSERT_GT(original.size(), 20u);
     EXPECT_NE(watched.back().find(" ev=result "), std::string::npos);
     // Frame for frame the same run: every pointer event (the recorded ones: autoplay's own are kept out),

@@ -25,6 +25,21 @@ inline std::vector<std::string> songRun(const std::vector<std::string>& lines, c
     return out;
 }
 
+// Every run of `song` in `lines`, in order, each as songRun gives the last.
+inline std::vector<std::vector<std::string>> songRuns(const std::vector<std::string>& lines, const std::string& song) {
+    std::vector<std::vector<std::string>> runs;
+    std::vector<std::string> upTo;
+    for (const std::string& l : lines) {
+        if (l.find(" ev=scene name=" + song) != std::string::npos && !upTo.empty()) {
+            if (auto run = songRun(upTo, song); !run.empty()) runs.push_back(std::move(run));
+            upTo.clear();
+        }
+        upTo.push_back(l);
+    }
+    if (auto run = songRun(upTo, song); !run.empty()) runs.push_back(std::move(run));
+    return runs;
+}
+
 // The lines without their clock ("t=…"): a run watched later in the same process keeps its frames and
 // steps but not its time since the start.
 inline std::vector<std::string> withoutClock(std::vector<std::string> lines) {

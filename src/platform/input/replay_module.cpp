@@ -174,5 +174,10 @@ void ReplayModule::stopWatching(Engine& engine, bool byPerson) {
     playback_.reset();
     watch_ = false;
     started_ = false;
+    // The recorded finger is lifted: the person's next press is a press, wherever the run left it.
+    if (InputModule* input = engine.module<InputModule>()) {
+        Pointer& pointer = input->pointer();
+        pointer.resume({false, false, pointer.position()});
+    }
     if (byPerson && !leaveTo_.empty()) engine.loadScene(leaveTo_);
 }
