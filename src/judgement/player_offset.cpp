@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/engine.h"
+#include "platform/input/replay_module.h"
 #include "platform/store/prefs_store.h"
 
 namespace {
@@ -15,6 +17,10 @@ float clampOffset(float seconds) {
 }   // namespace
 
 float playerOffsetSeconds(const PrefsStore* store) {
+    // A replay plays with the offset its run had, so it plays the same on any store.
+    if (const Engine* engine = Engine::current())
+        if (const ReplayModule* replays = engine->module<ReplayModule>())
+            if (const auto recorded = replays->playbackOffset()) return clampOffset(*recorded);
     return store ? clampOffset(store->getFloat(kPlayerOffsetKey, 0)) : 0.0f;
 }
 

@@ -9,7 +9,8 @@ class PrefsStore;
 inline constexpr const char* kPlayerOffsetKey = "PlayerOffset";
 inline constexpr float kPlayerOffsetRangeSeconds = 0.3f;
 
-// The stored offset, within ±0.3 s; 0 without a store or a value.
+// The stored offset, within ±0.3 s; 0 without a store or a value. While a replay plays, the offset
+// its run was recorded with.
 float playerOffsetSeconds(const PrefsStore* store);
 // Stores the offset (clamped to ±0.3 s) and saves; false when the store could not commit (the value
 // stays pending for the next save) or there is no store.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/input_module.h"
+#include "platform/input/replay_module.h"
 #include "platform/physics/body.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
@@ -36,6 +37,12 @@ void Autoplay::sceneBuilt(Engine&) {
 void Autoplay::frameEnd(Engine& engine) {
     InputModule* input = engine.module<InputModule>();
     if (!input) return;
+    // A replay being watched plays its own recorded swipes; this player steps aside until it is over.
+    if (const ReplayModule* replays = engine.module<ReplayModule>(); replays && replays->playing()) {
+        steps_.clear();
+        pressSent_ = false;
+        return;
+    }
     Pointer& p = input->pointer();
     Object* canvas = engine.scene().find("Canvas");
     const LineRend1* swipe = canvas ? canvas->get<LineRend1>() : nullptr;

@@ -3,7 +3,8 @@
 // cube is cut. It drives no game state directly: the swipe component places the blade, the blade
 // cuts and counts. A chord whose cubes lie on one line is cut by one swipe through all of them; other
 // chords by quick successive swipes, each once the blade has parked on its first cube. A pause ends the
-// swipe under way; after it the autoplay plans again from where the cubes are.
+// swipe under way; after it the autoplay plans again from where the cubes are. While a replay is
+// watched it does nothing.
 #pragma once
 #include <cstdint>
 #include <vector>

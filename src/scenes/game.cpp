@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "judgement/player_offset.h"
+#include "judgement/score_counter.h"
 #include "menus/settings.h"
 #include "platform/core/engine.h"
 #include "platform/input/replay.h"
@@ -16,6 +18,7 @@
 #include "scenes/song_scenes.h"
 #include "songs/song_folder.h"
 #include "songs/song_table.h"
+#include "stage/stage_table.h"
 
 GameDefinition cleaveGame() {
     GameDefinition game;
@@ -57,6 +60,13 @@ GameDefinition cleaveGame() {
             text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
         return fingerprint(text);
+    };
+    // A replay keeps the offset its run played with and is played back with it, whatever the store says.
+    game.playerOffset = [](Engine& engine) { return playerOffsetSeconds(engine.prefs()); };
+    // A song run is finished when its music has run out and the result screen has merged it.
+    game.runScore = [](Engine& engine) -> std::optional<double> {
+        if (engine.sceneName() != SceneNames::Result) return std::nullopt;
+        return ScoreCounter::score;
     };
     return game;
 }

@@ -50,6 +50,7 @@
 #include "scenes/result_summary.h"
 #include "scenes/settings_scene.h"
 #include "scenes/ui_kit.h"
+#include "scenes/watch_replay.h"
 #include "slicing/line_rend1.h"
 #include "songs/song_table.h"
 #include "stage/stage_table.h"
@@ -452,9 +453,15 @@ void buildResultScene(Scene& scene) {
     gate.next = next.ref();
     gate.lock = nextLock.ref();
     gate.hint = Ref<Text>(hint.get<Text>());
-    Object& exit = secondaryButton(scene, ui, "ExitButton", at(Vector2(0.5f, 0), Vector2(0, 260), Vector2(440, 130)),
-                                   "STAGES");
+    Object& exit =
+        secondaryButton(scene, ui, "ExitButton", at(Vector2(0.5f, 0), Vector2(-250, 260), Vector2(440, 130)), "STAGES");
     bindClick(buttonOf(exit), exit.add<ButtonController>(), &ButtonController::OnExitButtonClicked);
+    // Beside it, the run just played once more (watch_replay.h).
+    Object& watch = secondaryButton(scene, ui, "WatchReplayButton",
+                                    at(Vector2(0.5f, 0), Vector2(250, 260), Vector2(440, 130)), "WATCH REPLAY");
+    WatchReplay& replay = screen.add<WatchReplay>();
+    replay.button = watch.ref();
+    bindClick(buttonOf(watch), replay, &WatchReplay::OnWatchReplayButtonClicked);
     // Return goes on where NEXT can, else plays again.
     bindKeys(scene, &exit, {&next, &retry}, &retry);
 }

@@ -11,6 +11,9 @@
 #include <iterator>
 #include <sstream>
 
+#include <stdlib.h>
+
+#include "judgement/player_offset.h"
 #include "menus/button_controller.h"
 #include "menus/menu_music.h"
 #include "menus/settings.h"
@@ -37,6 +40,7 @@
 #include "support/game_command.h"
 #include "support/headless.h"
 #include "support/scratch_dir.h"
+#include "support/song_run.h"
 
 namespace fs = std::filesystem;
 
@@ -513,16 +517,146 @@ TEST(GameFlow, TheTutorialPlaysItsSongAndStillLeavesForTheFirstSong) {
 
 namespace {
 
-// What a replay must reproduce: every gameplay line of the trace (the analytics' own results, answered
-// from another thread, aside).
-std::vector<std::string> gameplay(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines)
-        if (l.find(" ev=event ") == std::string::npos) out.push_back(l);
-    return out;
+using test_support::fileText;
+using test_support::songRun;
+
+const std::string kFolderSong = "Song:glasswork:Easy";
+
+// `cleave ARGS --headless --trace --data-dir DATA` (with --script SCRIPT when one is given) ending with
+// the first result; its trace.
+std::vector<std::string> playUntilResult(std::vector<std::string> args, const fs::path& data,
+                                         const std::string& script = "") {
+    fs::create_directories(data);
+    if (!script.empty()) {
+        const fs::path file = data.parent_path() / (data.filename().string() + "-script.txt");
+        std::ofstream(file) << script;
+        args.insert(args.end(), {"--script", file.string()});
+    }
+    args.insert(args.end(),
+                {"--headless", "--trace", "--until-scene", "Result", "--seconds", "200", "--data-dir", data.string()});
+    Capture cap;
+    EXPECT_EQ(run(args), 0);
+    for (const auto& l : cap.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;   // every action landed
+    return cap.trace();
+}
+
+// `cleave --replay FILE --headless --trace --data-dir DATA`: its trace.
+std::vector<std::string> replay(const fs::path& file, const fs::path& data) {
+    Capture cap;
+    EXPECT_EQ(run({"--headless", "--trace", "--replay", file.string(), "--data-dir", data.string()}), 0);
+    return cap.trace();
+}
+
+std::size_t count(const std::vector<std::string>& lines, const std::string& part) {
+    std::size_t n = 0;
+    for (const std::string& l : lines) n += l.find(part) != std::string::npos;
+    return n;
 }
 
 }   // namespace
+
+// A run steered by keys and the window's focus replays exactly: Escape pauses and resumes, a focus loss
+// pauses, Return resumes from the panel, an arrow puts the focus on the pause button and Return presses it;
+// R on the pause panel restarts, and the run kept is the one after the restart.
+TEST(GameFlow, ARunSteeredByKeysAndAFocusLossReplaysToTheSameLines) {
+    const struct {
+        std::string name;
+        std::string script;
+        std::size_t songScenes;
+    } runs[] = {
+        {"keys",
+         "3.0 key Escape\n4.0 key Escape\n8.0 focus lost\n8.5 focus gained\n9.0 key Return\n"
+         "14.0 key Right\n14.5 key Return\n15.0 key Escape\n",
+         1},
+        {"restart", "3.0 key Escape\n3.5 key R\n6.0 key Escape\n6.5 key Escape\n", 2},
+    };
+    for (const auto& r : runs) {
+        const fs::path dir = test_support::scratchDir("cleave_game_replay_keys_" + r.name);
+        fs::remove_all(dir);
+        const auto played = playUntilResult({"--autoplay", "--scene", kFolderSong}, dir / "played", r.script);
+        ASSERT_EQ(count(played, " ev=scene name=" + kFolderSong), r.songScenes) << r.name;
+        const auto run = songRun(played, kFolderSong);
+        EXPECT_GE(count(run, " ev=timescale value=0"), r.name == "keys" ? 3u : 1u) << r.name << ": the pauses";
+        EXPECT_GE(count(run, " ev=countdown "), 3u) << r.name << ": a resume";
+        EXPECT_GE(count(run, " ev=key "), r.name == "keys" ? 6u : 2u) << r.name;
+        ASSERT_GE(count(run, " ev=hit "), 1u) << r.name;
+
+        const fs::path last = GameRun::lastReplayFile(dir / "played");
+        const std::string text = fileText(last.string());
+        EXPECT_NE(text.find("\nk "), std::string::npos) << text;
+        if (r.name == "keys") {
+            EXPECT_NE(text.find(" lost\n"), std::string::npos) << text;
+        }
+        EXPECT_EQ(fileText(GameRun::songReplayFile(dir / "played", kFolderSong).string()), text)
+            << r.name << ": the finished run is the song's best; the one left by the restart is not";
+        EXPECT_EQ(songRun(replay(last, dir / "watched"), kFolderSong), run) << r.name;
+    }
+}
+
+// The calibration offset the run played with is in its replay and is used instead of the store's, so the
+// replay matches on a store with another offset (which it leaves as it was).
+TEST(GameFlow, AReplayPlaysWithTheOffsetItWasRecordedWithWhateverTheStoreHolds) {
+    const fs::path dir = test_support::scratchDir("cleave_game_replay_offset");
+    fs::remove_all(dir);
+    auto storeOffset = [&](const fs::path& data, float seconds) {
+        fs::create_directories(data);
+        ASSERT_TRUE(storePlayerOffset(PrefsStore::open(data / "prefs.sqlite3").get(), seconds));
+    };
+    storeOffset(dir / "played", 0.1f);
+    storeOffset(dir / "watched", -0.2f);
+    const auto played = playUntilResult({"--autoplay", "--scene", kFolderSong}, dir / "played");
+    const fs::path last = GameRun::lastReplayFile(dir / "played");
+    EXPECT_NE(fileText(last.string()).find("\noffset 0.100000001\n"), std::string::npos);
+    const auto run = songRun(played, kFolderSong);
+    EXPECT_EQ(songRun(replay(last, dir / "watched"), kFolderSong), run);
+    EXPECT_FLOAT_EQ(playerOffsetSeconds(PrefsStore::open(dir / "watched" / "prefs.sqlite3").get()), -0.2f);
+
+    // The offset moves the music: played with the other store's, the run would not be the same.
+    const auto other = playUntilResult({"--autoplay", "--scene", kFolderSong}, dir / "watched");
+    const auto musicStart = [](const std::vector<std::string>& lines) {
+        for (const std::string& l : lines)
+            if (l.find(" ev=music what=start") != std::string::npos) return l;
+        return std::string();
+    };
+    EXPECT_NE(musicStart(songRun(other, kFolderSong)), musicStart(run));
+}
+
+// replays/ keeps the best finished run of each song (the highest score; a tie keeps the older) and the
+// last run, finished or left, until the next one.
+TEST(GameFlow, TheBestRunOfASongIsKeptAndTheLastUntilTheNext) {
+    const fs::path dir = test_support::scratchDir("cleave_game_replay_best");
+    fs::remove_all(dir);
+    const fs::path data = dir / "data";
+    const fs::path last = GameRun::lastReplayFile(data), best = GameRun::songReplayFile(data, kFolderSong);
+    playUntilResult({"--autoplay", "--scene", kFolderSong}, data);   // a perfect run
+    const std::string perfect = fileText(best.string());
+    ASSERT_NE(perfect.find("\nscore 3600\n"), std::string::npos) << perfect;
+    EXPECT_EQ(fileText(last.string()), perfect);
+
+    playUntilResult({"--scene", kFolderSong}, data, "5.0 press 100 960\n5.1 move 980 960\n5.2 release 980 960\n");
+    const std::string weaker = fileText(last.string());
+    EXPECT_NE(weaker.find("\nscore "), std::string::npos);
+    EXPECT_EQ(weaker.find("\nscore 3600\n"), std::string::npos) << weaker;
+    EXPECT_EQ(fileText(best.string()), perfect) << "a lower score leaves the best";
+
+    playUntilResult({"--autoplay", "--scene", kFolderSong, "--frame-rate", "50"}, data);   // perfect again
+    EXPECT_NE(fileText(last.string()).find("\nrate 50\n"), std::string::npos);
+    EXPECT_EQ(fileText(best.string()), perfect) << "a tie keeps the older";
+
+    {
+        Capture cap;   // a run left in the middle of the song: the last run, no best
+        ASSERT_EQ(run({"--headless", "--autoplay", "--scene", kFolderSong, "--seconds", "5", "--data-dir",
+                       data.string()}),
+                  0);
+    }
+    EXPECT_EQ(fileText(last.string()).find("\nscore "), std::string::npos);
+    EXPECT_EQ(fileText(best.string()), perfect);
+
+    // A best this game cannot play (a damaged file) gives way to the next finished run.
+    std::ofstream(best) << "cleave-replay 2\n";
+    playUntilResult({"--scene", kFolderSong}, data, "5.0 press 100 960\n5.1 move 980 960\n5.2 release 980 960\n");
+    EXPECT_EQ(fileText(best.string()), fileText(last.string()));
+}
 
 // Every song run is kept in replays/, and --replay plays it back headless to the very same lines: each
 // pointer event, cut, hit and miss in its frame and the same result, here for a folder song and a stage
@@ -589,7 +723,10 @@ TEST(GameFlow, ASongRunsReplayReproducesItsCutsHitsMissesAndResult) {
         Capture again;
         ASSERT_EQ(run({"--headless", "--trace", "--replay", last.string(), "--data-dir", (dir / "watched").string()}), 0)
             << r.name;
-        EXPECT_EQ(gameplay(again.trace()), gameplay(played)) << r.name;
+        const std::vector<std::string> song = songRun(played, r.song);
+        ASSERT_FALSE(song.empty());
+        EXPECT_NE(song.back().find(" ev=result "), std::string::npos);
+        EXPECT_EQ(songRun(again.trace(), r.song), song) << r.name;
         EXPECT_FALSE(fs::exists(dir / "watched" / "replays")) << "watching a replay records none";
         for (const auto& l : again.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;
     }
@@ -599,13 +736,15 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
     const fs::path dir = test_support::scratchDir("cleave_game_replay_refused");
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string tail = "rate 60\nscene Title\nt 10 1\nend 10 0\n";
-    std::ofstream(dir / "other.replay") << "cleave-replay 1\nversion 99.9\n" << tail;
-    std::ofstream(dir / "cut.replay") << "cleave-replay 1\nversion " << gameVersion() << "\nrate 60\nscene Title\nt 10";
-    std::ofstream(dir / "nowhere.replay")
-        << "cleave-replay 1\nversion " << gameVersion() << "\nrate 60\nscene Nowhere\nt 10 1\nend 10 0\n";
-    std::ofstream(dir / "fine.replay") << "cleave-replay 1\nversion " << gameVersion() << "\n" << tail;
-    const std::string head = "cleave-replay 1\nversion " + std::string(gameVersion()) + "\n";
+    const std::string tail = "rate 60\nt 10 1\nend 10 0\n";
+    const std::string head = "cleave-replay 2\nversion " + std::string(gameVersion()) + "\n";
+    std::ofstream(dir / "other.replay") << "cleave-replay 2\nversion 99.9\nsong NewAge1\n" << tail;
+    std::ofstream(dir / "older.replay") << "cleave-replay 1\nversion " << gameVersion() << "\nscene Title\n" << tail;
+    std::ofstream(dir / "cut.replay") << head << "rate 60\nsong NewAge1\nt 10";
+    Engine engine;   // the stage's chart as the game fingerprints it
+    std::ofstream(dir / "fine.replay") << head << "song NewAge1\nchart "
+                                       << cleaveGame().songFingerprint(engine, "NewAge1") << "\n"
+                                       << tail;
     std::ofstream(dir / "otherchart.replay") << head << "song Song:glasswork:Easy\nchart 0123456789abcdef\n" << tail;
     std::ofstream(dir / "nosong.replay") << head << "song Song:gone:Easy\nchart 0123456789abcdef\n" << tail;
     const struct {
@@ -613,8 +752,9 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
         std::string message;
     } cases[] = {
         {{"--replay", (dir / "other.replay").string()}, "was recorded by cleave 99.9"},
+        {{"--replay", (dir / "older.replay").string()},
+         "line 1: replay format 1 (a whole session, without keys) is no"},
         {{"--replay", (dir / "cut.replay").string()}, "line 5: write \"t FRAMES TICKS\""},
-        {{"--replay", (dir / "nowhere.replay").string()}, "replay: there is no scene named \"Nowhere\""},
         {{"--replay", (dir / "otherchart.replay").string()},
          "recorded on another chart of \"Song:glasswork:Easy\" (chart 0123456789abcdef; this one is "},
         {{"--replay", (dir / "nosong.replay").string()}, "plays the song \"Song:gone:Easy\", which this game does not"},
@@ -631,13 +771,13 @@ TEST(GameFlow, AReplayOfAnotherVersionOrABrokenOneIsRefusedAndNothingRuns) {
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_TRUE(cap.events("scene").empty()) << c.message;
     }
-    // The good one plays its ten frames on the title and ends.
+    // The good one plays its ten frames of the song and ends.
     Capture cap;
     ASSERT_EQ(run({"--headless", "--trace", "--replay", (dir / "fine.replay").string(), "--data-dir",
                    (dir / "data").string()}),
               0);
     ASSERT_FALSE(cap.trace().empty());
-    EXPECT_EQ(cap.trace().back(), "trace t=0.167 frame=10 step=8 scene=Title ev=end");
+    EXPECT_EQ(cap.trace().back(), "trace t=0.167 frame=10 step=8 scene=NewAge1 ev=end");
 }
 
 // The difficulty select plays its stage's song from the chorus on the music volume, alone: the menu

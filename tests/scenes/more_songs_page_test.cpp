@@ -94,3 +94,37 @@ TEST(MoreSongsPage, ASongsCoverPlaysItsPreviewUntilPressedAgainOrThePageCloses) 
               std::vector<std::string>({start, " ev=music what=preview_end", start, " ev=music what=preview_end"}));
     for (const auto& l : cap.log()) EXPECT_EQ(l.rfind("script:", 0), std::string::npos) << l;   // every click landed
 }
+
+// Six songs a page: the seventh and eighth are on page two, out of reach until NEXT (or PREV, wrapping
+// round from page one) turns to it; a song from there plays to its result.
+TEST(MoreSongsPage, ThePageTurnButtonsReachTheSecondPageAndASongThereIsPlayed) {
+    const fs::path dir = test_support::scratchDir("cleave_more_songs_pages");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "songs");
+    for (int i = 1; i <= 7; ++i)   // after the shipped glasswork: s1 … s5 on page one, s6 and s7 on page two
+        fs::copy(fs::path(CLEAVE_TEST_ASSETS) / "songs" / "glasswork", dir / "songs" / ("s" + std::to_string(i)),
+                 fs::copy_options::recursive);
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "1.0 click MoreSongsButton\n"
+                             "1.5 click Song:s7:Easy\n"   // page one: not on screen
+                             "2.0 click MoreSongsPrevButton\n"   // wraps round to page two
+                             "2.5 click MoreSongsNextButton\n"   // and back to page one
+                             "3.0 click Song:s7:Easy\n"   // not on screen again
+                             "3.5 click MoreSongsNextButton\n"
+                             "4.0 click Song:s7:Easy\n";
+    Capture cap;
+    ASSERT_EQ(run({"--headless", "--trace", "--autoplay", "--scene", "MusicSelect", "--script", script.string(),
+                   "--data-dir", dir.string(), "--until-scene", "Result", "--seconds", "100"}),
+              0);
+    std::vector<std::string> scenes;
+    for (const auto& l : cap.events("scene")) scenes.push_back(traceValue(l, "name"));
+    EXPECT_EQ(scenes, std::vector<std::string>({"MusicSelect", "Song:s7:Easy", "Result"}));
+    std::vector<std::string> skipped;
+    for (const auto& l : cap.log())
+        if (l.rfind("script:", 0) == 0) skipped.push_back(l);
+    ASSERT_EQ(skipped.size(), 2u);
+    for (const auto& l : skipped) EXPECT_NE(l.find("click \"Song:s7:Easy\": no active object"), std::string::npos) << l;
+    ASSERT_EQ(cap.events("result").size(), 1u);
+    EXPECT_EQ(traceValue(cap.events("result")[0], "stage"), "Song:s7:Easy");
+    EXPECT_EQ(traceValue(cap.events("result")[0], "score"), "3600");
+}

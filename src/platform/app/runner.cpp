@@ -61,53 +61,7 @@ private:
     struct sigaction previousTerm_ {};
 };
 
-// --replay: the frames keep their recorded lengths and the pointer takes only the recorded events.
-// The backend underneath still opens, draws, paces and closes (a window run can be watched); what a
-// person does in the window meanwhile is dropped.
-class ReplayBackend final : public Backend {
-public:
-    ReplayBackend(std::unique_ptr<Backend> inner, Replay& replay) : inner_(std::move(inner)), replay_(replay) {}
-    double ticksPerSecond() const override { return replay_.settings.ticksPerSecond; }
-    bool open(Engine& engine, const RunOptions& options) override { return inner_->open(engine, options); }
-    std::int64_t beginFrame(Engine& engine) override {
-        if (inner_->beginFrame(engine) < 0) return -1;
-        if (InputModule* input = engine.module<InputModule>()) input->pointer().clearQueue();
-        int width = 0, height = 0;   // the recorded screen, whatever the window's is now
-        replay_.screenAt(engine.totalFrames() + 1, width, height);
-        if (width != engine.screenWidth() || height != engine.screenHeight()) engine.setScreenSize(width, height);
-        const std::optional<std::int64_t> ticks = replay_.nextFrame();
-        return ticks ? *ticks : -1;   // every recorded frame has run: the run ends as it ended then
-    }
-    void endFrame(Engine& engine) override { inner_->endFrame(engine); }
-    void close(Engine& engine) override { inner_->close(engine); }
-    bool screenshotWritten() const override { return inner_->screenshotWritten(); }
-
-private:
-    std::unique_ptr<Backend> inner_;
-    Replay& replay_;
-};
-
-// A scene name as a file name: letters, digits, '-' and '_' kept, ':' as '.', the rest as '_'.
-std::string safeFileName(const std::string& scene) {
-    std::string name;
-    for (const char c : scene) {
-        const bool kept =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        name += kept ? c : c == ':' ? '.' : '_';
-    }
-    if (name.empty() || name.front() == '.') name.insert(0, "_");   // no hidden file, no ".."
-    return name.substr(0, 120);
-}
-
 }  // namespace
-
-std::filesystem::path GameRun::lastReplayFile(const std::filesystem::path& dataDir) {
-    return dataDir / "replays" / "last.replay";
-}
-
-std::filesystem::path GameRun::songReplayFile(const std::filesystem::path& dataDir, const std::string& scene) {
-    return dataDir / "replays" / ("song-" + safeFileName(scene) + ".replay");
-}
 
 int runGame(const RunOptions& options, const GameDefinition& game, const Backends& backends) {
     const StopSignals signals;   // before the backend opens
@@ -130,12 +84,10 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
         return false;
     }
     Trace::setEnabled(options.trace);
-    isSongScene_ = game.isSongScene;
-    songFingerprint_ = game.songFingerprint;
-    playback_.reset();
-    recording_.reset();
+    replays_ = nullptr;
 
     RunOptions effective = options;
+    std::unique_ptr<Replay> playback;   // --replay
     if (!options.replay.empty()) {
         if (!options.script.empty() || options.autoplay || !options.scene.empty()) {
             std::fprintf(stderr,
@@ -158,13 +110,13 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
             status_ = 2;
             return false;
         }
-        playback_ = std::make_unique<Replay>(std::move(*parsed.replay));
-        const Replay::Settings& recorded = playback_->settings;
+        playback = std::make_unique<Replay>(std::move(*parsed.replay));
+        const Replay::Settings& recorded = playback->settings;
         effective.width = recorded.width;
         effective.height = recorded.height;
         effective.ads = recorded.ads;
         effective.noAnalytics = recorded.noAnalytics;
-        effective.scene = recorded.firstScene;
+        effective.scene = recorded.song;
     }
 
     if (!options.headless) {
@@ -180,15 +132,15 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
         effective.headless = true;
         backend_ = (backends.headless ? backends.headless : makeHeadlessBackend)(effective);
     }
-    if (playback_) backend_ = std::make_unique<ReplayBackend>(std::move(backend_), *playback_);
 
     EngineConfig config;
-    config.ticksPerSecond = backend_->ticksPerSecond();
+    // A replay runs on its recorded clock: the backend still opens, draws, paces and closes (a window
+    // run can be watched), but each frame's length is the recorded one.
+    config.ticksPerSecond = playback ? playback->settings.ticksPerSecond : backend_->ticksPerSecond();
     config.assetsRoot = options.assets.empty() ? defaultAssetsRoot() : options.assets;
     config.dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
     config.screenWidth = effective.width;
     config.screenHeight = effective.height;
-    dataDir_ = config.dataDir;
 
     // A run that fails from here on drops its engine (and with it everything it made) at once.
     auto fail = [this](int status) {
@@ -210,10 +162,18 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
             std::fprintf(stderr, "%s\n", error->c_str());
             return fail(2);
         }
+    ReplayModule& replays = engine.addModule<ReplayModule>();
+    input.setReplays(&replays);
+    replays_ = &replays;
     if (game.registerScenes) game.registerScenes(engine);
     const std::string first = effective.scene.empty() ? game.firstScene : effective.scene;
+    if (playback && !engine.hasScene(first)) {
+        std::fprintf(stderr, "replay: %s plays the song \"%s\", which this game does not have\n",
+                     options.replay.c_str(), first.c_str());
+        return fail(2);
+    }
     if (!engine.hasScene(first)) {
-        std::fprintf(stderr, "%s: there is no scene named \"%s\"\n", playback_ ? "replay" : "--scene", first.c_str());
+        std::fprintf(stderr, "--scene: there is no scene named \"%s\"\n", first.c_str());
         return fail(2);
     }
     if (!options.untilScene.empty() && !engine.hasScene(options.untilScene)) {
@@ -221,14 +181,9 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
         return fail(2);
     }
     if (game.setup) game.setup(engine, effective);
-    if (playback_ && !playback_->settings.song.empty()) {
-        const Replay::Settings& recorded = playback_->settings;
-        if (!engine.hasScene(recorded.song)) {
-            std::fprintf(stderr, "replay: %s plays the song \"%s\", which this game does not have\n",
-                         options.replay.c_str(), recorded.song.c_str());
-            return fail(2);
-        }
-        const std::string chart = songFingerprint_ ? songFingerprint_(engine, recorded.song) : "";
+    if (playback) {
+        const Replay::Settings& recorded = playback->settings;
+        const std::string chart = game.songFingerprint ? game.songFingerprint(engine, recorded.song) : "";
         if (!chart.empty() && chart != recorded.chart) {
             std::fprintf(stderr,
                          "replay: %s was recorded on another chart of \"%s\" (chart %s; this one is %s), so it "
@@ -239,19 +194,15 @@ bool GameRun::open(const RunOptions& options, const GameDefinition& game, const 
         }
     }
     if (!backend_->open(engine, effective)) return fail(1);
-    if (playback_) {
-        input.setPlayback(playback_.get());
-    } else {
-        recording_ = std::make_unique<Replay>();
-        Replay::Settings& s = recording_->settings;
-        s.version = gameVersion();
-        s.ticksPerSecond = backend_->ticksPerSecond();
-        s.width = effective.width;
-        s.height = effective.height;
-        s.firstScene = first;
-        s.ads = effective.ads;
-        s.noAnalytics = effective.noAnalytics;
-        input.setRecording(recording_.get());
+    Replay::Settings base;
+    base.version = gameVersion();
+    base.ads = effective.ads;
+    base.noAnalytics = effective.noAnalytics;
+    replays.configure({game.isSongScene, game.songFingerprint, game.playerOffset, game.runScore}, base, config.dataDir);
+    if (playback) {
+        // The song starts where its run had the clocks: the same times, frames and fixed steps.
+        engine.setClock(ReplayModule::resumeClock(playback->settings));
+        replays.play(std::move(playback));
     }
     engine.start(first);
     return true;
@@ -261,17 +212,11 @@ bool GameRun::frame() {
     if (!engine_) return false;
     Engine& engine = *engine_;
     if (options_.seconds && engine.realTime() >= *options_.seconds) return false;
-    const std::int64_t ticks = backend_->beginFrame(engine);
+    std::int64_t ticks = backend_->beginFrame(engine);
     if (ticks < 0) return false;
-    if (recording_) {
-        recording_->addFrame(ticks);
-        recording_->addScreen(engine.totalFrames() + 1, engine.screenWidth(), engine.screenHeight());
-    }
+    ticks = replays_->frameLength(engine, ticks);   // a replay's frames keep their recorded lengths
+    if (ticks < 0) return false;
     engine.runFrame(ticks);
-    if (recording_ && recording_->settings.song.empty() && isSongScene_ && isSongScene_(engine.sceneName())) {
-        recording_->settings.song = engine.sceneName();
-        if (songFingerprint_) recording_->settings.chart = songFingerprint_(engine, engine.sceneName());
-    }
     backend_->endFrame(engine);
     if (!options_.untilScene.empty() && engine.sceneName() == options_.untilScene && engine.sceneFrames() >= 1)
         return false;
@@ -288,23 +233,10 @@ bool GameRun::frame() {
 void GameRun::close() {
     if (!engine_) return;
     Trace::event("end");
-    saveReplay();
+    if (replays_) replays_->close(*engine_);
     backend_->close(*engine_);
     if (!options_.screenshot.empty() && !backend_->screenshotWritten() && status_ == 0) status_ = 1;
     engine_.reset();
     backend_.reset();
     Log::toStderr();
-}
-
-void GameRun::saveReplay() {
-    if (!recording_ || recording_->settings.song.empty()) return;
-    std::string error;
-    for (const std::filesystem::path& file :
-         {lastReplayFile(dataDir_), songReplayFile(dataDir_, recording_->settings.song)})
-        if (!recording_->save(file, error)) {
-            Log::line("replay: " + error + "; the run is not kept there");
-            break;
-        }
-    if (InputModule* input = engine_->module<InputModule>()) input->setRecording(nullptr);
-    recording_.reset();
 }

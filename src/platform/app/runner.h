@@ -5,11 +5,12 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/app/backend.h"
 #include "platform/app/options.h"
-#include "platform/input/replay.h"
+#include "platform/input/replay_module.h"
 
 class Engine;
 
@@ -22,6 +23,11 @@ struct GameDefinition {
     // What a song scene plays, as a short text (a hash of its chart and timing): a replay of the song is
     // refused where it differs (optional: no check).
     std::function<std::string(Engine&, const std::string&)> songFingerprint;
+    // The player's calibration offset a song run plays with, kept in its replay (optional: 0).
+    std::function<float(Engine&)> playerOffset;
+    // Asked when the scene after a song has been built: the run's score if it is the run's result
+    // (optional: no run counts as finished, so none is kept as a song's best).
+    std::function<std::optional<double>(Engine&)> runScore;
 };
 
 // The exit status. `backends` is what this program can run on: Backends{} (headless only) or
@@ -48,21 +54,18 @@ public:
     Engine* engine() { return engine_.get(); }
     Backend* backend() { return backend_.get(); }
 
-    // The replay files a run that played a song leaves in the data directory: the last song run, and
-    // the last run of each song scene ("song-" and its name: letters, digits, '-' and '_' kept, ':' as
-    // '.', anything else as '_').
-    static std::filesystem::path lastReplayFile(const std::filesystem::path& dataDir);
-    static std::filesystem::path songReplayFile(const std::filesystem::path& dataDir, const std::string& scene);
+    // The replay files a run that played a song leaves in the data directory (replay_module.h): the
+    // last song run, and the best finished run of each song scene.
+    static std::filesystem::path lastReplayFile(const std::filesystem::path& dataDir) {
+        return ReplayModule::lastFile(dataDir);
+    }
+    static std::filesystem::path songReplayFile(const std::filesystem::path& dataDir, const std::string& scene) {
+        return ReplayModule::songFile(dataDir, scene);
+    }
 
 private:
-    void saveReplay();
-
     RunOptions options_;
-    std::filesystem::path dataDir_;
-    std::function<bool(const std::string&)> isSongScene_;
-    std::function<std::string(Engine&, const std::string&)> songFingerprint_;
-    std::unique_ptr<Replay> playback_;    // --replay
-    std::unique_ptr<Replay> recording_;   // every other run
+    ReplayModule* replays_ = nullptr;   // the engine's
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Engine> engine_;
     int status_ = 0;

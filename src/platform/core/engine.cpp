@@ -115,6 +115,13 @@ void Engine::setTimeScale(float scale) {
 
 double Engine::realTime() const { return static_cast<double>(ticks_) / config_.ticksPerSecond; }
 
+void Engine::setClock(const Clock& c) {
+    ticks_ = c.ticks;
+    gameTicks_ = c.gameTicks;
+    accumulator_ = c.stepAccumulator;
+    totalFrames_ = c.frames;
+}
+
 double Engine::gameTime() const { return gameTicks_ / config_.ticksPerSecond; }
 
 void Engine::post(std::function<void()> callback) {

@@ -98,6 +98,16 @@ public:
     std::int64_t realTicks() const { return ticks_; }
     double ticksPerSecond() const { return config_.ticksPerSecond; }
     double gameTime() const;                 // scaled seconds summed over frames
+    // Where the clocks stand between frames. A replay resumes its song's run from the value recorded when
+    // the song scene was built (platform/input/replay.h): the fixed steps fall in the same frames.
+    struct Clock {
+        std::int64_t ticks = 0;
+        double gameTicks = 0;
+        double stepAccumulator = 0;
+        std::uint64_t frames = 0;
+    };
+    Clock clock() const { return {ticks_, gameTicks_, accumulator_, totalFrames_}; }
+    void setClock(const Clock& c);   // between frames only
     bool inFixedStep() const { return phase_ == Phase::FixedStep; }
 
     // Work queued for the main thread (services); delivered at step 2, in order. Thread-safe.

@@ -1,5 +1,6 @@
 #include "platform/input/input_module.h"
 
+#include "platform/input/replay_module.h"
 
 std::optional<std::string> InputModule::loadScript(const std::filesystem::path& file) {
     ScriptParse parsed = InputScript::load(file);
@@ -13,11 +14,11 @@ std::optional<std::string> InputModule::loadScript(const std::filesystem::path& 
 
 void InputModule::input(Engine& engine) {
     Scene& scene = engine.scene();
-    if (playback_) playback_->queueEvents(engine.totalFrames(), pointer_);
     if (script_) script_->fire(engine.realTime(), scene, pointer_, keyboard_);
+    if (replays_) replays_->beforeInput(engine, pointer_, keyboard_);
     pointer_.beginFrame();
     keyboard_.beginFrame();
-    if (recording_) recording_->addEvents(engine.totalFrames(), pointer_.applied());
+    if (replays_) replays_->afterInput(engine, pointer_, keyboard_);
 
     // The hit tests run only in frames that press or release: an idle frame looks at no UI at all.
     if (pointer_.rawPressed()) {

@@ -10,10 +10,10 @@
 #include "platform/input/input_script.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/pointer.h"
-#include "platform/input/replay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_hit_test.h"
 
+class ReplayModule;
 
 class InputModule : public EngineModule {
 public:
@@ -27,10 +27,9 @@ public:
     void setScript(InputScript script) { script_ = std::move(script); }
     const std::optional<InputScript>& script() const { return script_; }
 
-    // A replay to play back: each frame's recorded pointer events are queued at its input step.
-    void setPlayback(Replay* replay) { playback_ = replay; }
-    // A replay to record into: each frame's applied pointer events are added to it.
-    void setRecording(Replay* replay) { recording_ = replay; }
+    // The replays of the run (replay_module.h): at each input step a playback replaces the queued
+    // input with the recorded frame's, and a recording keeps what applied.
+    void setReplays(ReplayModule* replays) { replays_ = replays; }
 
     // The button the current press went down on (the only one its release can click), or nullptr.
     Button* pressedButton() const { return pressTarget_.get(); }
@@ -41,8 +40,7 @@ private:
     Pointer pointer_;
     Keyboard keyboard_;
     std::optional<InputScript> script_;
-    Replay* playback_ = nullptr;
-    Replay* recording_ = nullptr;
+    ReplayModule* replays_ = nullptr;
     UiHitTest hitTest_;
     Ref<Button> pressTarget_;
 };

@@ -39,4 +39,6 @@ void Keyboard::beginFrame() {
     focusQueue_.clear();
 }
 
+bool Keyboard::queued(Key key) const { return std::find(queue_.begin(), queue_.end(), key) != queue_.end(); }
+
 bool Keyboard::pressed(Key key) const { return std::find(pressed_.begin(), pressed_.end(), key) != pressed_.end(); }

@@ -21,6 +21,11 @@ public:
 
     void queuePress(Key key) { queue_.push_back(key); }   // platform and script (main thread)
     void queueFocus(bool gained) { focusQueue_.push_back(gained); }
+    bool queued(Key key) const;   // a press of `key` waits for the next input step
+    void clearQueue() {   // drops what waits (a replay keeps a person's keys out of its run)
+        queue_.clear();
+        focusQueue_.clear();
+    }
 
     void beginFrame();   // the input step: applies the queue
     bool pressed(Key key) const;   // went down this frame

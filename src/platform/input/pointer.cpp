@@ -16,6 +16,23 @@ void Pointer::push(Event::Kind kind, Vector2 at) {
     breakNext_ = false;
 }
 
+bool Pointer::pressQueued() const {
+    for (const Event& e : queue_)
+        if (e.kind == Event::Press) return true;
+    return false;
+}
+
+void Pointer::resume(const Hold& hold) {
+    clearQueue();
+    applied_.clear();
+    down_ = hold.down;
+    held_ = hold.down;
+    captured_ = hold.down && hold.captured;
+    pressed_ = false;
+    released_ = false;
+    position_ = hold.at;
+}
+
 void Pointer::beginFrame() {
     pressed_ = false;
     released_ = false;

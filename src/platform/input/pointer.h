@@ -36,6 +36,17 @@ public:
     // click releases in the frame after its press).
     void queueFrameBreak() { breakNext_ = true; }
     bool queueEmpty() const { return queue_.empty(); }
+    bool pressQueued() const;   // a press waits among the queued events
+
+    // Whether the pointer is down (and on an overlay) and where: what a replay starts its run from.
+    struct Hold {
+        bool down = false;
+        bool captured = false;
+        Vector2 at{0, 0};
+    };
+    Hold hold() const { return {down_, down_ && captured_, position_}; }
+    // Puts the pointer where a replay's run had it (no press or release this frame, nothing queued).
+    void resume(const Hold& hold);
 
     // The input step. One frame takes a press and then a release (a quick tap: pressed, held and
     // released at once), but a second press or a press after a release waits for the next frame, so

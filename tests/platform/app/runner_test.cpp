@@ -291,7 +291,7 @@ TEST(Runner, ARunOnAnUnevenClockReplaysHeadlessInTheSameFramesAndTimes) {
     }
     const fs::path last = GameRun::lastReplayFile(dir / "played");
     ASSERT_TRUE(fs::exists(last));
-    EXPECT_TRUE(fs::exists(GameRun::songReplayFile(dir / "played", "Song")));
+    EXPECT_FALSE(fs::exists(GameRun::songReplayFile(dir / "played", "Song"))) << "a run never finished is no best";
 
     Capture again;   // the plain headless backend: its own clock would be one tick a frame
     ASSERT_EQ(run({"--headless", "--trace", "--replay", last.string(), "--data-dir", (dir / "watched").string()},
