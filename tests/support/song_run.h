@@ -9,7 +9,8 @@ namespace test_support {
 
 // The last run of `song` in `lines`: from its scene line to its result line (or the end), the advertising
 // network's and the analytics' own lines aside (their timers and threads run from the start of the
-// process, not of the song).
+// process, not of the song), and so is the end of the difficulty select's preview, which fades out into
+// the song's first frame from the menus before it.
 inline std::vector<std::string> songRun(const std::vector<std::string>& lines, const std::string& song) {
     std::vector<std::string> out;
     bool in = false;
@@ -18,7 +19,9 @@ inline std::vector<std::string> songRun(const std::vector<std::string>& lines, c
             out.clear();
             in = true;
         }
-        if (!in || l.find(" ev=event ") != std::string::npos || l.find(" ev=ad ") != std::string::npos) continue;
+        if (!in || l.find(" ev=event ") != std::string::npos || l.find(" ev=ad ") != std::string::npos ||
+            l.find(" ev=music what=preview_end") != std::string::npos)
+            continue;
         out.push_back(l);
         if (l.find(" ev=result ") != std::string::npos) in = false;
     }
