@@ -278,9 +278,12 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     const Vector3 up = camera->transform().up();
     sprites.begin(viewProjection);
     const GLuint white = textures.white();
+    const float pixelsPerUnit = camera->pixelsPerUnitAtUnitDepth();
     for (const ParticleBurst* burst : bursts_) {
         const std::shared_ptr<const Picture>& picture = burst->settings.texture;
-        const GLuint texture = picture ? textures.texture(*picture, frame) : white;
+        const bool pictured = picture && !picture->empty();
+        const GLuint texture = pictured ? textures.texture(*picture, frame) : white;
+        const float pictureSide = pictured ? static_cast<float>(std::max(picture->width(), picture->height())) : 1.0f;
         for (const Particle& p : burst->particles()) {
             const float life = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
             Color32 c = p.color;
@@ -289,7 +292,10 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
             if (c.a == 0) continue;
             const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
             const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
-            sprites.quad(texture, corners, c);
+            // A square facing the camera is shown at one scale all over: its side in pixels.
+            const float depth = (view * Vector4(p.position, 1.0f)).z;
+            const bool unminified = depth > 0 && p.size * pixelsPerUnit >= pictureSide * depth;
+            sprites.quad(texture, corners, c, unminified);
         }
     }
     glDisable(GL_CULL_FACE);
