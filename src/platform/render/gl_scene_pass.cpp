@@ -221,6 +221,8 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
         if (!mesh) continue;
         const Material* material = r->material();
         if (!material) material = &defaultMaterial_;
+        // Blended at alpha 0 leaves every pixel as it was (a fade's last frames): not drawn at all.
+        if (material->blend == Blend::Blended && material->color.a == 0) continue;
         const Matrix4 model = r->transform().localToWorld();
         const float depth = (view * model[3]).z;
         auto& list = material->blend == Blend::Blended ? blended_ : opaque_;

@@ -1,7 +1,7 @@
 // gl_scene_pass.h: the 3D part of a frame: cleared to the main camera's backdrop, every active
 // renderer's mesh with its first material (opaque ones first, grouped by program, picture and mesh,
-// then blended ones from the farthest in), and the live particles of every burst as camera-facing
-// squares. A draw changes only the GL state that differs from the one before it.
+// then blended ones from the farthest in, skipping those at alpha 0), and the live particles of every
+// burst as camera-facing squares. A draw changes only the GL state that differs from the one before it.
 // Each mesh is uploaded once per version; meshes no longer drawn are let go after a while.
 #pragma once
 #include <cstdint>
