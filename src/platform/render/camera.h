@@ -55,7 +55,6 @@ public:
     float pixelsPerUnitAtUnitDepth() const;
 
 private:
-
     float fieldOfView_ = 60;
     float nearClip_ = 0.3f;
     float farClip_ = 1000;

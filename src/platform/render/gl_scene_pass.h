@@ -44,8 +44,8 @@ private:
     };
     struct MeshProgram {
         GlProgram program;
-        GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, lightDirection = -1,
-              lightColor = -1, ambient = -1;
+        GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, lightDirection = -1, lightColor = -1,
+              ambient = -1;
         Color32 lastColor{};   // the uColor set last in this frame, when hasColor
         bool hasColor = false;
         bool link(const char* name, const char* vertex, const char* fragment, std::string& error);

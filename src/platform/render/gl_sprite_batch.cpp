@@ -90,8 +90,8 @@ void GlSpriteBatch::startQuad(GLuint texture, bool unminified) {
         runs_.push_back({texture, unminified, index, 1});
 }
 
-void GlSpriteBatch::rect(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                         float v1, Color32 c, bool unminified) {
+void GlSpriteBatch::rect(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                         Color32 c, bool unminified) {
     startQuad(texture, unminified);
     vertices_.push_back({x0, y0, 0, u0, v0, c.r, c.g, c.b, c.a});
     vertices_.push_back({x1, y0, 0, u1, v0, c.r, c.g, c.b, c.a});

@@ -140,8 +140,9 @@ void GlUiPass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& spr
             const Picture* picture = image->picture().get();
             const bool pictured = picture && !picture->empty();
             const GLuint texture = pictured ? textures.texture(*picture, frame) : white;
-            const bool unminified = !pictured || (rect->width >= static_cast<float>(picture->width()) &&
-                                                  rect->height >= static_cast<float>(picture->height()));
+            const bool unminified = !pictured ||
+                (rect->width >= static_cast<float>(picture->width()) &&
+                 rect->height >= static_cast<float>(picture->height()));
             sprites.rect(texture, rect->x, rect->y, rect->x + rect->width, rect->y + rect->height, 0, 0, 1, 1, colour,
                          unminified);
             continue;
