@@ -17,62 +17,59 @@
 namespace {
 
 // Shading as light.h gives it: colour x picture x (ambient + light x max(0, N . -direction)),
-// each channel clamped to 1; unlit surfaces keep colour x picture. Lit and unlit are two programs,
-// not one with a branch: a software rasteriser runs both sides of a branch for every pixel.
-const char* kLitVertexShader = R"(#version 300 es
+// each channel clamped to 1; unlit surfaces keep colour x picture, and a surface without a picture
+// is its colour (the white texel is exactly 1). Each mix of lit and pictured is a program of its own,
+// built from these sources with LIT and PICTURED defined or not, rather than one program with
+// branches: a software rasteriser runs both sides of a branch and every texture fetch for every pixel.
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
+#ifdef LIT
+layout(location = 1) in vec3 aNormal;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+#endif
+#ifdef PICTURED
+layout(location = 2) in vec2 aUv;
 out vec2 vUv;
+#endif
 void main() {
+#ifdef LIT
     vNormal = uNormalMatrix * aNormal;
+#endif
+#ifdef PICTURED
     vUv = aUv;
+#endif
     gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
 }
 )";
 
-const char* kLitFragmentShader = R"(#version 300 es
+const char* kFragmentShader = R"(
 precision mediump float;
-uniform sampler2D uTexture;
 uniform vec4 uColor;
+#ifdef PICTURED
+uniform sampler2D uTexture;
+in vec2 vUv;
+#endif
+#ifdef LIT
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 in vec3 vNormal;
-in vec2 vUv;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef PICTURED
     vec4 base = uColor * texture(uTexture, vUv);
+#else
+    vec4 base = uColor;
+#endif
+#ifdef LIT
     float facing = max(0.0, dot(normalize(vNormal), -uLightDirection));
     base.rgb = min(base.rgb * (uAmbient + uLightColor * facing), vec3(1.0));
+#endif
     fragColor = base;
-}
-)";
-
-const char* kUnlitVertexShader = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-void main() {
-    vUv = aUv;
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
-}
-)";
-
-const char* kUnlitFragmentShader = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-in vec2 vUv;
-out vec4 fragColor;
-void main() {
-    fragColor = uColor * texture(uTexture, vUv);
 }
 )";
 
@@ -80,8 +77,14 @@ Vector4 toVector(Color32 c) { return Vector4(c.r, c.g, c.b, c.a) / 255.0f; }
 
 }  // namespace
 
-bool GlScenePass::MeshProgram::link(const char* name, const char* vertex, const char* fragment, std::string& error) {
-    program = linkGlProgram(name, vertex, fragment, error);
+bool GlScenePass::MeshProgram::link(bool withLight, bool withPicture, std::string& error) {
+    lit = withLight;
+    pictured = withPicture;
+    std::string header = "#version 300 es\n";
+    if (lit) header += "#define LIT\n";
+    if (pictured) header += "#define PICTURED\n";
+    const std::string name = std::string(lit ? "lit" : "unlit") + (pictured ? " pictured" : " plain") + " mesh";
+    program = linkGlProgram(name.c_str(), (header + kVertexShader).c_str(), (header + kFragmentShader).c_str(), error);
     if (!program) return false;
     const GLuint p = program.id();
     model = glGetUniformLocation(p, "uModel");
@@ -92,23 +95,23 @@ bool GlScenePass::MeshProgram::link(const char* name, const char* vertex, const 
     lightColor = glGetUniformLocation(p, "uLightColor");
     ambient = glGetUniformLocation(p, "uAmbient");
     glUseProgram(p);
-    glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+    if (pictured) glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
     return true;
 }
 
 bool GlScenePass::init(std::string& error) {
-    if (!lit_.link("lit mesh", kLitVertexShader, kLitFragmentShader, error) ||
-        !unlit_.link("unlit mesh", kUnlitVertexShader, kUnlitFragmentShader, error)) {
-        release();
-        return false;
+    for (int i = 0; i < kPrograms; ++i) {
+        if (!programs_[i].link((i & kLitBit) != 0, (i & kPicturedBit) != 0, error)) {
+            release();
+            return false;
+        }
     }
     return true;
 }
 
 void GlScenePass::release() {
     meshes_.clear();
-    lit_.program.reset();
-    unlit_.program.reset();
+    for (MeshProgram& program : programs_) program.program.reset();
 }
 
 GlScenePass::GpuMesh& GlScenePass::upload(const Mesh& mesh, std::uint64_t frame) {
@@ -160,13 +163,13 @@ GlScenePass::GpuMesh& GlScenePass::upload(const Mesh& mesh, std::uint64_t frame)
 }
 
 void GlScenePass::drawItem(const Item& item, DrawState& state) {
-    MeshProgram& program = item.lit ? lit_ : unlit_;
+    MeshProgram& program = programs_[item.program];
     if (state.program != &program) {
         glUseProgram(program.program.id());
         state.program = &program;
         ++materialChanges_;
     }
-    if (state.texture != item.texture) {
+    if (program.pictured && state.texture != item.texture) {
         glBindTexture(GL_TEXTURE_2D, item.texture);
         state.texture = item.texture;
         ++materialChanges_;
@@ -179,7 +182,7 @@ void GlScenePass::drawItem(const Item& item, DrawState& state) {
     }
     glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.model));
     const glm::mat3 linear(item.model);
-    if (item.lit) {
+    if (program.lit) {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     }
@@ -206,7 +209,7 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     glClearColor(static_cast<float>(backdrop.r) / 255.0f, static_cast<float>(backdrop.g) / 255.0f,
                  static_cast<float>(backdrop.b) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || !lit_.program || !unlit_.program) return;
+    if (!camera || !programs_[0].program) return;   // init makes all or none
 
     const Matrix4 view = camera->viewMatrix();
     const Matrix4 viewProjection = camera->projectionMatrix() * view;
@@ -226,13 +229,15 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
         const Matrix4 model = r->transform().localToWorld();
         const float depth = (view * model[3]).z;
         auto& list = material->blend == Blend::Blended ? blended_ : opaque_;
-        const GLuint texture = material->texture ? textures.texture(*material->texture, frame) : textures.white();
-        list.push_back(Item{&upload(*mesh, frame), texture, material->color, material->lit, model, depth, list.size()});
+        const bool pictured = material->texture && !material->texture->empty();
+        const GLuint texture = pictured ? textures.texture(*material->texture, frame) : 0;
+        const int program = (material->lit ? kLitBit : 0) | (pictured ? kPicturedBit : 0);
+        list.push_back(Item{&upload(*mesh, frame), texture, material->color, program, model, depth, list.size()});
     }
     // Opaque surfaces hide each other through the depth test, so their order only costs state changes:
     // grouped by program, then picture, then mesh, scene order within a group.
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        if (a.lit != b.lit) return a.lit;
+        if (a.program != b.program) return a.program < b.program;
         if (a.texture != b.texture) return a.texture < b.texture;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.order < b.order;
@@ -246,15 +251,17 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     const Vector3 direction = glm::length(light.direction) > 0 ? glm::normalize(light.direction) : Vector3(0, -1, 0);
     const Vector3 lightColor = Vector3(toVector(light.color)) * light.intensity;
 
-    for (MeshProgram* program : {&unlit_, &lit_}) {
-        glUseProgram(program->program.id());
-        glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        program->hasColor = false;
+    const Vector3 ambient(toVector(light.ambient));
+    for (MeshProgram& program : programs_) {
+        glUseProgram(program.program.id());
+        glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        if (program.lit) {
+            glUniform3fv(program.lightDirection, 1, glm::value_ptr(direction));
+            glUniform3fv(program.lightColor, 1, glm::value_ptr(lightColor));
+            glUniform3fv(program.ambient, 1, glm::value_ptr(ambient));
+        }
+        program.hasColor = false;
     }
-    // The lit program is the one in use.
-    glUniform3fv(lit_.lightDirection, 1, glm::value_ptr(direction));
-    glUniform3fv(lit_.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(lit_.ambient, 1, glm::value_ptr(Vector3(toVector(light.ambient))));
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
@@ -262,7 +269,7 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    DrawState state{&lit_};
+    DrawState state{&programs_[kPrograms - 1]};   // the one in use since the loop above
     for (const Item& item : opaque_) drawItem(item, state);
 
     // Blended surfaces test against the opaque depth but do not write it, so they never hide each other.

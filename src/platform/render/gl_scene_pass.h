@@ -46,15 +46,18 @@ private:
         GlProgram program;
         GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, lightDirection = -1, lightColor = -1,
               ambient = -1;
+        bool lit = false, pictured = false;
         Color32 lastColor{};   // the uColor set last in this frame, when hasColor
         bool hasColor = false;
-        bool link(const char* name, const char* vertex, const char* fragment, std::string& error);
+        bool link(bool withLight, bool withPicture, std::string& error);
     };
+    // Programs by index: lit and pictured bits.
+    static constexpr int kLitBit = 1, kPicturedBit = 2, kPrograms = 4;
     struct Item {
         GpuMesh* mesh;
-        GLuint texture;
+        GLuint texture;   // 0 without a picture
         Color32 color;
-        bool lit;
+        int program;   // index into programs_
         Matrix4 model;
         float depth;   // the object's distance along the view axis (blended items are drawn far first)
         std::size_t order;   // scene order, which breaks ties
@@ -69,7 +72,7 @@ private:
     GpuMesh& upload(const Mesh& mesh, std::uint64_t frame);
     void drawItem(const Item& item, DrawState& state);
 
-    MeshProgram lit_, unlit_;
+    MeshProgram programs_[kPrograms];
     // Keyed by address: a new mesh at a freed one's address has a new version, so it is uploaded.
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::vector<Renderer*> renderers_;

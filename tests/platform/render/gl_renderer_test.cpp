@@ -327,8 +327,8 @@ TEST_F(GlRendererTest, GroupedDrawsKeepEachObjectsMaterial) {
         EXPECT_LE(channelGap(got, want), 3) << c.name << ": got " << describe(got) << ", want " << describe(want);
     }
     EXPECT_EQ(renderer->meshDrawCalls(), 6) << "the alpha-0 cube is not drawn";
-    // Lit with no picture, lit with the grey, unlit with no picture, unlit with the grey: one program
-    // switch and four picture binds, where scene order would switch both at nearly every cube.
+    // Lit or unlit, with the grey or without a picture: four groups, so three program switches and
+    // two picture binds, where scene order would switch program at every cube.
     EXPECT_LE(renderer->meshMaterialChanges(), 5);
 }
 
