@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/mesh_holder.h"
 #include "platform/render/particle_burst.h"
+#include "platform/render/picture_file.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -272,6 +274,10 @@ struct SongRun {
         engine.runFrame(1);
         glFinish();
         objects = engine.scene().objects().size();
+        // CLEAVE_BENCH_SHOT=file.png: the held frame as a picture, to compare renderer changes by eye.
+        if (const char* shot = std::getenv("CLEAVE_BENCH_SHOT"))
+            if (const auto failed = savePng(renderer->readPixels(), shot))
+                std::fprintf(stderr, "bench_render: cannot write %s: %s\n", shot, failed->c_str());
     }
     ~SongRun() {
         if (renderer) renderer->releaseGl();
@@ -328,6 +334,7 @@ void BM_BusySong(benchmark::State& state) {
         static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(run.objects);
     state.counters["mesh_draws"] = run.renderer->meshDrawCalls();
+    state.counters["material_changes"] = run.renderer->meshMaterialChanges();
     state.counters["ui_draws"] = run.renderer->uiDrawCalls();
     if (state.counters["allocs_per_frame"] > 0) breakBudget(state, "a held song frame allocated on the heap");
 }

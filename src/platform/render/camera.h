@@ -51,10 +51,10 @@ public:
     // clip to at least 0.001 and the far clip beyond it, so a bad setting cannot make it singular.
     Matrix4 projectionMatrix() const;
     Matrix4 viewProjectionMatrix() const { return projectionMatrix() * viewMatrix(); }
-
-private:
+    // Pixels one world unit covers on the screen at distance 1 along the view axis (1 / z of it at z).
     float pixelsPerUnitAtUnitDepth() const;
 
+private:
     float fieldOfView_ = 60;
     float nearClip_ = 0.3f;
     float farClip_ = 1000;

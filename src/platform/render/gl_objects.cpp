@@ -32,6 +32,12 @@ GlRenderbuffer makeGlRenderbuffer() {
     return GlRenderbuffer(id);
 }
 
+GlSampler makeGlSampler() {
+    GLuint id = 0;
+    glGenSamplers(1, &id);
+    return GlSampler(id);
+}
+
 namespace {
 
 std::string infoLog(GLuint id, bool program) {

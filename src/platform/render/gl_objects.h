@@ -42,6 +42,7 @@ struct GlFramebufferDeleter { static void destroy(GLuint id) { glDeleteFramebuff
 struct GlRenderbufferDeleter { static void destroy(GLuint id) { glDeleteRenderbuffers(1, &id); } };
 struct GlShaderDeleter { static void destroy(GLuint id) { glDeleteShader(id); } };
 struct GlProgramDeleter { static void destroy(GLuint id) { glDeleteProgram(id); } };
+struct GlSamplerDeleter { static void destroy(GLuint id) { glDeleteSamplers(1, &id); } };
 
 using GlBuffer = GlName<GlBufferDeleter>;
 using GlVertexArray = GlName<GlVertexArrayDeleter>;
@@ -50,12 +51,14 @@ using GlFramebuffer = GlName<GlFramebufferDeleter>;
 using GlRenderbuffer = GlName<GlRenderbufferDeleter>;
 using GlShader = GlName<GlShaderDeleter>;
 using GlProgram = GlName<GlProgramDeleter>;
+using GlSampler = GlName<GlSamplerDeleter>;
 
 GlBuffer makeGlBuffer();
 GlVertexArray makeGlVertexArray();
 GlTexture makeGlTexture();
 GlFramebuffer makeGlFramebuffer();
 GlRenderbuffer makeGlRenderbuffer();
+GlSampler makeGlSampler();
 
 // Compiles and links a vertex and a fragment shader; on failure the program is empty and `error`
 // holds the driver's log, prefixed with `name`.

@@ -44,6 +44,7 @@ public:
     std::uint64_t textureUploads() const { return textures_.uploads(); }
     std::size_t cachedMeshes() const { return scene_.cachedMeshes(); }
     int meshDrawCalls() const { return scene_.drawCalls(); }
+    int meshMaterialChanges() const { return scene_.materialChanges(); }
     int uiDrawCalls() const { return ui_.drawCalls(); }
     bool hasFont() const { return ui_.hasFont(); }
 

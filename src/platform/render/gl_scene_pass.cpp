@@ -17,40 +17,58 @@
 namespace {
 
 // Shading as light.h gives it: colour x picture x (ambient + light x max(0, N . -direction)),
-// each channel clamped to 1; unlit surfaces keep colour x picture.
-const char* kVertexShader = R"(#version 300 es
+// each channel clamped to 1; unlit surfaces keep colour x picture, and a surface without a picture
+// is its colour (the white texel is exactly 1). Each mix of lit and pictured is a program of its own,
+// built from these sources with LIT and PICTURED defined or not, rather than one program with
+// branches: a software rasteriser runs both sides of a branch and every texture fetch for every pixel.
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
+#ifdef LIT
+layout(location = 1) in vec3 aNormal;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+#endif
+#ifdef PICTURED
+layout(location = 2) in vec2 aUv;
 out vec2 vUv;
+#endif
 void main() {
+#ifdef LIT
     vNormal = uNormalMatrix * aNormal;
+#endif
+#ifdef PICTURED
     vUv = aUv;
+#endif
     gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
 }
 )";
 
-const char* kFragmentShader = R"(#version 300 es
+const char* kFragmentShader = R"(
 precision mediump float;
-uniform sampler2D uTexture;
 uniform vec4 uColor;
-uniform bool uLit;
+#ifdef PICTURED
+uniform sampler2D uTexture;
+in vec2 vUv;
+#endif
+#ifdef LIT
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 in vec3 vNormal;
-in vec2 vUv;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef PICTURED
     vec4 base = uColor * texture(uTexture, vUv);
-    if (uLit) {
-        float facing = max(0.0, dot(normalize(vNormal), -uLightDirection));
-        base.rgb = min(base.rgb * (uAmbient + uLightColor * facing), vec3(1.0));
-    }
+#else
+    vec4 base = uColor;
+#endif
+#ifdef LIT
+    float facing = max(0.0, dot(normalize(vNormal), -uLightDirection));
+    base.rgb = min(base.rgb * (uAmbient + uLightColor * facing), vec3(1.0));
+#endif
     fragColor = base;
 }
 )";
@@ -59,26 +77,41 @@ Vector4 toVector(Color32 c) { return Vector4(c.r, c.g, c.b, c.a) / 255.0f; }
 
 }  // namespace
 
-bool GlScenePass::init(std::string& error) {
-    program_ = linkGlProgram("mesh", kVertexShader, kFragmentShader, error);
-    if (!program_) return false;
-    const GLuint p = program_.id();
-    modelUniform_ = glGetUniformLocation(p, "uModel");
-    viewProjectionUniform_ = glGetUniformLocation(p, "uViewProjection");
-    normalMatrixUniform_ = glGetUniformLocation(p, "uNormalMatrix");
-    colorUniform_ = glGetUniformLocation(p, "uColor");
-    litUniform_ = glGetUniformLocation(p, "uLit");
-    lightDirectionUniform_ = glGetUniformLocation(p, "uLightDirection");
-    lightColorUniform_ = glGetUniformLocation(p, "uLightColor");
-    ambientUniform_ = glGetUniformLocation(p, "uAmbient");
+bool GlScenePass::MeshProgram::link(bool withLight, bool withPicture, std::string& error) {
+    lit = withLight;
+    pictured = withPicture;
+    std::string header = "#version 300 es\n";
+    if (lit) header += "#define LIT\n";
+    if (pictured) header += "#define PICTURED\n";
+    const std::string name = std::string(lit ? "lit" : "unlit") + (pictured ? " pictured" : " plain") + " mesh";
+    program = linkGlProgram(name.c_str(), (header + kVertexShader).c_str(), (header + kFragmentShader).c_str(), error);
+    if (!program) return false;
+    const GLuint p = program.id();
+    model = glGetUniformLocation(p, "uModel");
+    viewProjection = glGetUniformLocation(p, "uViewProjection");
+    normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+    color = glGetUniformLocation(p, "uColor");
+    lightDirection = glGetUniformLocation(p, "uLightDirection");
+    lightColor = glGetUniformLocation(p, "uLightColor");
+    ambient = glGetUniformLocation(p, "uAmbient");
     glUseProgram(p);
-    glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+    if (pictured) glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+    return true;
+}
+
+bool GlScenePass::init(std::string& error) {
+    for (int i = 0; i < kPrograms; ++i) {
+        if (!programs_[i].link((i & kLitBit) != 0, (i & kPicturedBit) != 0, error)) {
+            release();
+            return false;
+        }
+    }
     return true;
 }
 
 void GlScenePass::release() {
     meshes_.clear();
-    program_.reset();
+    for (MeshProgram& program : programs_) program.program.reset();
 }
 
 GlScenePass::GpuMesh& GlScenePass::upload(const Mesh& mesh, std::uint64_t frame) {
@@ -129,31 +162,54 @@ GlScenePass::GpuMesh& GlScenePass::upload(const Mesh& mesh, std::uint64_t frame)
     return g;
 }
 
-void GlScenePass::drawItem(const Item& item, GlTextureCache& textures, std::uint64_t frame) {
-    const Material& m = *item.material;
-    glUniformMatrix4fv(modelUniform_, 1, GL_FALSE, glm::value_ptr(item.model));
+void GlScenePass::drawItem(const Item& item, DrawState& state) {
+    MeshProgram& program = programs_[item.program];
+    if (state.program != &program) {
+        glUseProgram(program.program.id());
+        state.program = &program;
+        ++materialChanges_;
+    }
+    if (program.pictured && state.texture != item.texture) {
+        glBindTexture(GL_TEXTURE_2D, item.texture);
+        state.texture = item.texture;
+        ++materialChanges_;
+    }
+    // Uniforms belong to their program: each program remembers the colour it was last given.
+    if (!program.hasColor || program.lastColor != item.color) {
+        glUniform4fv(program.color, 1, glm::value_ptr(toVector(item.color)));
+        program.lastColor = item.color;
+        program.hasColor = true;
+    }
+    glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.model));
     const glm::mat3 linear(item.model);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-    glUniformMatrix3fv(normalMatrixUniform_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(colorUniform_, 1, glm::value_ptr(toVector(m.color)));
-    glUniform1i(litUniform_, m.lit ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, m.texture ? textures.texture(*m.texture, frame) : textures.white());
+    if (program.lit) {
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+        glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    }
     // A mirroring scale turns the winding over; the front is still the front.
-    glFrontFace(glm::determinant(linear) < 0 ? GL_CCW : GL_CW);
-    glBindVertexArray(item.mesh->vao.id());
+    const GLenum front = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
+    if (state.frontFace != front) {
+        glFrontFace(front);
+        state.frontFace = front;
+    }
+    if (state.vao != item.mesh->vao.id()) {
+        glBindVertexArray(item.mesh->vao.id());
+        state.vao = item.mesh->vao.id();
+    }
     glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
 }
 
 void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& sprites, std::uint64_t frame) {
     drawCalls_ = 0;
+    materialChanges_ = 0;
     Camera* camera = Camera::main();
     const Color32 backdrop = camera ? camera->backdrop() : Color32{0, 0, 0, 255};
     glDepthMask(GL_TRUE);
     glClearColor(static_cast<float>(backdrop.r) / 255.0f, static_cast<float>(backdrop.g) / 255.0f,
                  static_cast<float>(backdrop.b) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || !program_) return;
+    if (!camera || !programs_[0].program) return;   // init makes all or none
 
     const Matrix4 view = camera->viewMatrix();
     const Matrix4 viewProjection = camera->projectionMatrix() * view;
@@ -168,11 +224,24 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
         if (!mesh) continue;
         const Material* material = r->material();
         if (!material) material = &defaultMaterial_;
+        // Blended at alpha 0 leaves every pixel as it was (a fade's last frames): not drawn at all.
+        if (material->blend == Blend::Blended && material->color.a == 0) continue;
         const Matrix4 model = r->transform().localToWorld();
         const float depth = (view * model[3]).z;
         auto& list = material->blend == Blend::Blended ? blended_ : opaque_;
-        list.push_back(Item{&upload(*mesh, frame), material, model, depth, list.size()});
+        const bool pictured = material->texture && !material->texture->empty();
+        const GLuint texture = pictured ? textures.texture(*material->texture, frame) : 0;
+        const int program = (material->lit ? kLitBit : 0) | (pictured ? kPicturedBit : 0);
+        list.push_back(Item{&upload(*mesh, frame), texture, material->color, program, model, depth, list.size()});
     }
+    // Opaque surfaces hide each other through the depth test, so their order only costs state changes:
+    // grouped by program, then picture, then mesh, scene order within a group.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        if (a.program != b.program) return a.program < b.program;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.order < b.order;
+    });
     // Not stable_sort: it takes a buffer from the heap on every call, and an idle frame allocates nothing.
     std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
@@ -182,11 +251,17 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     const Vector3 direction = glm::length(light.direction) > 0 ? glm::normalize(light.direction) : Vector3(0, -1, 0);
     const Vector3 lightColor = Vector3(toVector(light.color)) * light.intensity;
 
-    glUseProgram(program_.id());
-    glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(lightDirectionUniform_, 1, glm::value_ptr(direction));
-    glUniform3fv(lightColorUniform_, 1, glm::value_ptr(lightColor));
-    glUniform3fv(ambientUniform_, 1, glm::value_ptr(Vector3(toVector(light.ambient))));
+    const Vector3 ambient(toVector(light.ambient));
+    for (MeshProgram& program : programs_) {
+        glUseProgram(program.program.id());
+        glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        if (program.lit) {
+            glUniform3fv(program.lightDirection, 1, glm::value_ptr(direction));
+            glUniform3fv(program.lightColor, 1, glm::value_ptr(lightColor));
+            glUniform3fv(program.ambient, 1, glm::value_ptr(ambient));
+        }
+        program.hasColor = false;
+    }
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
@@ -194,14 +269,16 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    for (const Item& item : opaque_) drawItem(item, textures, frame);
+    DrawState state{&programs_[kPrograms - 1]};   // the one in use since the loop above
+    for (const Item& item : opaque_) drawItem(item, state);
 
     // Blended surfaces test against the opaque depth but do not write it, so they never hide each other.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& item : blended_) drawItem(item, textures, frame);
+    for (const Item& item : blended_) drawItem(item, state);
     glFrontFace(GL_CW);
+    glBindVertexArray(0);
 
     // Particles: squares facing the camera (with their burst's picture), their alpha fading with age.
     bursts_.clear();
@@ -210,9 +287,12 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     const Vector3 up = camera->transform().up();
     sprites.begin(viewProjection);
     const GLuint white = textures.white();
+    const float pixelsPerUnit = camera->pixelsPerUnitAtUnitDepth();
     for (const ParticleBurst* burst : bursts_) {
         const std::shared_ptr<const Picture>& picture = burst->settings.texture;
-        const GLuint texture = picture ? textures.texture(*picture, frame) : white;
+        const bool pictured = picture && !picture->empty();
+        const GLuint texture = pictured ? textures.texture(*picture, frame) : white;
+        const float pictureSide = pictured ? static_cast<float>(std::max(picture->width(), picture->height())) : 1.0f;
         for (const Particle& p : burst->particles()) {
             const float life = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
             Color32 c = p.color;
@@ -221,7 +301,10 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
             if (c.a == 0) continue;
             const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
             const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
-            sprites.quad(texture, corners, c);
+            // A square facing the camera is shown at one scale all over: its side in pixels.
+            const float depth = (view * Vector4(p.position, 1.0f)).z;
+            const bool unminified = depth > 0 && p.size * pixelsPerUnit >= pictureSide * depth;
+            sprites.quad(texture, corners, c, unminified);
         }
     }
     glDisable(GL_CULL_FACE);

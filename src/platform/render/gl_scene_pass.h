@@ -1,6 +1,7 @@
 // gl_scene_pass.h: the 3D part of a frame: cleared to the main camera's backdrop, every active
-// renderer's mesh with its first material (opaque ones first, in scene order, then blended ones from
-// the farthest in), and the live particles of every burst as camera-facing squares.
+// renderer's mesh with its first material (opaque ones first, grouped by program, picture and mesh,
+// then blended ones from the farthest in, skipping those at alpha 0), and the live particles of every
+// burst as camera-facing squares. A draw changes only the GL state that differs from the one before it.
 // Each mesh is uploaded once per version; meshes no longer drawn are let go after a while.
 #pragma once
 #include <cstdint>
@@ -30,6 +31,8 @@ public:
     std::uint64_t meshUploads() const { return meshUploads_; }
     std::size_t cachedMeshes() const { return meshes_.size(); }
     int drawCalls() const { return drawCalls_; }   // meshes drawn in the last frame
+    // Program and picture switches in the last frame's mesh draws (opaque ones are grouped by both).
+    int materialChanges() const { return materialChanges_; }
 
 private:
     struct GpuMesh {
@@ -39,19 +42,37 @@ private:
         GLsizei indexCount = 0;
         std::uint64_t lastUsed = 0;
     };
+    struct MeshProgram {
+        GlProgram program;
+        GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, lightDirection = -1, lightColor = -1,
+              ambient = -1;
+        bool lit = false, pictured = false;
+        Color32 lastColor{};   // the uColor set last in this frame, when hasColor
+        bool hasColor = false;
+        bool link(bool withLight, bool withPicture, std::string& error);
+    };
+    // Programs by index: lit and pictured bits.
+    static constexpr int kLitBit = 1, kPicturedBit = 2, kPrograms = 4;
     struct Item {
         GpuMesh* mesh;
-        const Material* material;
+        GLuint texture;   // 0 without a picture
+        Color32 color;
+        int program;   // index into programs_
         Matrix4 model;
         float depth;   // the object's distance along the view axis (blended items are drawn far first)
         std::size_t order;   // scene order, which breaks ties
     };
+    // What is bound while the items are drawn, so that a draw changes only what differs.
+    struct DrawState {
+        const MeshProgram* program = nullptr;
+        GLuint texture = 0;
+        GLenum frontFace = 0;   // none yet: the first draw sets it, whatever the last frame left
+        GLuint vao = 0;
+    };
     GpuMesh& upload(const Mesh& mesh, std::uint64_t frame);
-    void drawItem(const Item& item, GlTextureCache& textures, std::uint64_t frame);
+    void drawItem(const Item& item, DrawState& state);
 
-    GlProgram program_;
-    GLint modelUniform_ = -1, viewProjectionUniform_ = -1, normalMatrixUniform_ = -1, colorUniform_ = -1,
-          litUniform_ = -1, lightDirectionUniform_ = -1, lightColorUniform_ = -1, ambientUniform_ = -1;
+    MeshProgram programs_[kPrograms];
     // Keyed by address: a new mesh at a freed one's address has a new version, so it is uploaded.
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::vector<Renderer*> renderers_;
@@ -60,5 +81,6 @@ private:
     std::vector<float> interleaved_;
     std::uint64_t meshUploads_ = 0;
     int drawCalls_ = 0;
+    int materialChanges_ = 0;
     Material defaultMaterial_;
 };

@@ -57,6 +57,12 @@ bool GlSpriteBatch::init(std::string& error) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a bound buffer's offset as a pointer
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
+
+    fullSizeLevel_ = makeGlSampler();
+    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return true;
 }
 
@@ -64,6 +70,7 @@ void GlSpriteBatch::release() {
     vao_.reset();
     vertexBuffer_.reset();
     indexBuffer_.reset();
+    fullSizeLevel_.reset();
     program_.reset();
     indexQuads_ = 0;
     vertexCapacity_ = 0;
@@ -75,23 +82,25 @@ void GlSpriteBatch::begin(const Matrix4& matrix) {
     runs_.clear();
 }
 
-void GlSpriteBatch::startQuad(GLuint texture) {
+void GlSpriteBatch::startQuad(GLuint texture, bool unminified) {
     const std::size_t index = vertices_.size() / 4;
-    if (!runs_.empty() && runs_.back().texture == texture) ++runs_.back().quads;
-    else runs_.push_back({texture, index, 1});
+    if (!runs_.empty() && runs_.back().texture == texture && runs_.back().unminified == unminified)
+        ++runs_.back().quads;
+    else
+        runs_.push_back({texture, unminified, index, 1});
 }
 
-void GlSpriteBatch::rect(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                         float v1, Color32 c) {
-    startQuad(texture);
+void GlSpriteBatch::rect(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                         Color32 c, bool unminified) {
+    startQuad(texture, unminified);
     vertices_.push_back({x0, y0, 0, u0, v0, c.r, c.g, c.b, c.a});
     vertices_.push_back({x1, y0, 0, u1, v0, c.r, c.g, c.b, c.a});
     vertices_.push_back({x1, y1, 0, u1, v1, c.r, c.g, c.b, c.a});
     vertices_.push_back({x0, y1, 0, u0, v1, c.r, c.g, c.b, c.a});
 }
 
-void GlSpriteBatch::quad(GLuint texture, const Vector3 (&p)[4], Color32 c) {
-    startQuad(texture);
+void GlSpriteBatch::quad(GLuint texture, const Vector3 (&p)[4], Color32 c, bool unminified) {
+    startQuad(texture, unminified);
     vertices_.push_back({p[0].x, p[0].y, p[0].z, 0, 0, c.r, c.g, c.b, c.a});
     vertices_.push_back({p[1].x, p[1].y, p[1].z, 1, 0, c.r, c.g, c.b, c.a});
     vertices_.push_back({p[2].x, p[2].y, p[2].z, 1, 1, c.r, c.g, c.b, c.a});
@@ -131,10 +140,12 @@ void GlSpriteBatch::end() {
     glActiveTexture(GL_TEXTURE0);
     for (const Run& run : runs_) {
         glBindTexture(GL_TEXTURE_2D, run.texture);
+        glBindSampler(0, run.unminified ? fullSizeLevel_.id() : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
                        // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes the index buffer's offset as a pointer
                        reinterpret_cast<const void*>(run.firstQuad * 6 * sizeof(std::uint32_t)));
         ++drawCalls_;
     }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
 }

@@ -138,8 +138,13 @@ void GlUiPass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& spr
                 colour = tinted(colour, kPressedTint);
             if (colour.a == 0) continue;
             const Picture* picture = image->picture().get();
-            const GLuint texture = picture && !picture->empty() ? textures.texture(*picture, frame) : white;
-            sprites.rect(texture, rect->x, rect->y, rect->x + rect->width, rect->y + rect->height, 0, 0, 1, 1, colour);
+            const bool pictured = picture && !picture->empty();
+            const GLuint texture = pictured ? textures.texture(*picture, frame) : white;
+            const bool unminified = !pictured ||
+                (rect->width >= static_cast<float>(picture->width()) &&
+                 rect->height >= static_cast<float>(picture->height()));
+            sprites.rect(texture, rect->x, rect->y, rect->x + rect->width, rect->y + rect->height, 0, 0, 1, 1, colour,
+                         unminified);
             continue;
         }
         const auto* text = static_cast<const Text*>(e.component);

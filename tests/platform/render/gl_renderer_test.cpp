@@ -1,11 +1,13 @@
 // The GL renderer drawing a small scene offscreen, checked pixel by pixel: the lit cube and its
-// shades, an unlit cube, UI images, text, hidden elements, canvas order, and the mesh cache.
+// shades, an unlit cube, UI images, text, hidden elements, canvas order, draws grouped by material,
+// pictures filtered as their size on screen asks, and the mesh cache.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/render/box_mesh.h"
@@ -13,6 +15,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_holder.h"
+#include "platform/render/particle_burst.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -273,6 +276,126 @@ TEST_F(GlRendererTest, UiTextImagesHiddenElementsAndCanvasOrder) {
     // "88" at 120 design pixels x (360 / 1080) = 40 px: digits about 29 px tall, two of them 40 px wide.
     EXPECT_NEAR(maxY - minY, 29, 4);
     EXPECT_NEAR(maxX - minX, 46, 8);
+}
+
+// Opaque draws go grouped by program and picture, not in scene order: each object must still get its
+// own colour, light and winding (a mirrored cube shows its front), and a blended surface at alpha 0
+// is left out without hiding what is behind it.
+TEST_F(GlRendererTest, GroupedDrawsKeepEachObjectsMaterial) {
+    auto grey = std::make_shared<Picture>(1, 1, Color32{128, 128, 128, 255});
+    struct Case {
+        const char* name;
+        Vector3 at;
+        Color32 colour;
+        bool lit;
+        bool pictured;
+        bool mirrored;
+    };
+    // Interleaved on purpose: scene order switches program or picture at every object.
+    const Case cases[] = {
+        {"LitRed", {-1.2f, 2.4f, 8}, {230, 40, 40, 255}, true, false, false},
+        {"UnlitGreen", {1.2f, 2.4f, 8}, {40, 220, 60, 255}, false, false, false},
+        {"LitGreyPictured", {-1.2f, 0, 8}, {255, 255, 255, 255}, true, true, false},
+        {"UnlitBlue", {1.2f, 0, 8}, {40, 60, 230, 255}, false, false, false},
+        {"LitRedMirrored", {-1.2f, -2.4f, 8}, {230, 40, 40, 255}, true, false, true},
+        {"UnlitPictured", {1.2f, -2.4f, 8}, {255, 200, 200, 255}, false, true, false},
+    };
+    const Picture p = drawn("Grouped", [&](Scene& s) {
+        s.createObject("Camera").add<Camera>().setBackdrop(kBackdrop);
+        for (const Case& c : cases) {
+            Material m;
+            m.color = c.colour;
+            m.lit = c.lit;
+            if (c.pictured) m.texture = grey;
+            Object& o = cube(s, c.name, c.at, identityRotation(), m);
+            if (c.mirrored) o.transform().setLocalScale({-1, 1, 1});
+        }
+        Material clear;
+        clear.color = {255, 255, 255, 0};
+        clear.lit = false;
+        clear.blend = Blend::Blended;
+        cube(s, "Invisible", {1.2f, 2.4f, 6}, identityRotation(), clear);   // in front of UnlitGreen
+    });
+    Camera* camera = Camera::main();
+    for (const Case& c : cases) {
+        Color32 want = c.colour;
+        if (c.pictured) want = {static_cast<std::uint8_t>(c.colour.r * 128 / 255), static_cast<std::uint8_t>(c.colour.g * 128 / 255),
+                                static_cast<std::uint8_t>(c.colour.b * 128 / 255), 255};
+        if (c.lit) want = litColour(want, {0, 0, -1});   // the face toward the camera
+        // The face's centre, a little off the middle so that no edge of a mirrored cube is at it.
+        const Color32 got = pixelAt(p, Vector2(camera->worldToScreen(c.at + Vector3(0.1f, 0.1f, -0.5f))));
+        EXPECT_LE(channelGap(got, want), 3) << c.name << ": got " << describe(got) << ", want " << describe(want);
+    }
+    EXPECT_EQ(renderer->meshDrawCalls(), 6) << "the alpha-0 cube is not drawn";
+    // Lit or unlit, with the grey or without a picture: four groups, so three program switches and
+    // two picture binds, where scene order would switch program at every cube.
+    EXPECT_LE(renderer->meshMaterialChanges(), 5);
+}
+
+// A picture drawn smaller than its size is mipmapped (an even grey from a fine checkerboard); one
+// drawn larger shows the checkerboard filtered between its texels (from its full size alone), for UI
+// images and particles alike.
+TEST_F(GlRendererTest, PicturesAreMipmappedOnlyWhereShownSmallerThanTheirSize) {
+    auto checker = std::make_shared<Picture>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::uint8_t v = (x + y) % 2 ? 255 : 0;
+            checker->setPixel(x, y, {v, v, v, 255});
+        }
+    const Picture p = drawn("Filtering", [&](Scene& s) {
+        Object& cam = s.createObject("Camera");
+        cam.setTag(Camera::kMainTag);
+        cam.add<Camera>().setBackdrop(kBackdrop);
+        // Particles that stand still: a 0.2 square at 10 units is about 11 pixels, a 0.5 one at 2
+        // units about 139.
+        for (const auto& [name, at, size] : {std::tuple{"FarParticle", Vector3(-2, 4, 10), 0.2f},
+                                             std::tuple{"NearParticle", Vector3(0.45f, -0.5f, 2), 0.5f}}) {
+            Object& o = s.createObject(name);
+            o.transform().setPosition(at);
+            ParticleBurst& burst = o.add<ParticleBurst>();
+            burst.settings.count = 1;
+            burst.settings.minSpeed = burst.settings.maxSpeed = 0;
+            burst.settings.minLifetime = burst.settings.maxLifetime = 1e6f;
+            burst.settings.size = size;
+            burst.settings.texture = checker;
+        }
+        Object& canvas = s.createObject("Canvas");
+        canvas.add<Canvas>();
+        const auto w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+        uiRect(s, "Small", canvas, {20 / w, 20 / h}, {36 / w, 36 / h}).add<Image>().setPicture(checker);
+        uiRect(s, "Large", canvas, {100 / w, 20 / h}, {228 / w, 148 / h}).add<Image>().setPicture(checker);
+    });
+    Camera* camera = Camera::main();
+    struct Probe {
+        const char* name;
+        Vector2 centre;
+        int half;        // pixels either side of the centre that are looked at
+        bool smaller;    // shown smaller than the picture
+    };
+    const Probe probes[] = {
+        {"Small", rectOf("Small").center(), 4, true},
+        {"Large", rectOf("Large").center(), 20, false},
+        {"FarParticle", Vector2(camera->worldToScreen({-2, 4, 10})), 2, true},
+        {"NearParticle", Vector2(camera->worldToScreen({0.45f, -0.5f, 2})), 20, false},
+    };
+    for (const Probe& probe : probes) {
+        int low = 255, high = 0, pure = 0, seen = 0;
+        for (int dy = -probe.half; dy <= probe.half; ++dy)
+            for (int dx = -probe.half; dx <= probe.half; ++dx) {
+                const Color32 c = pixelAt(p, probe.centre + Vector2(dx, dy));
+                low = std::min<int>(low, c.g);
+                high = std::max<int>(high, c.g);
+                pure += c.g == 0 || c.g == 255;
+                ++seen;
+            }
+        if (probe.smaller) {
+            EXPECT_GE(low, 100) << probe.name << ": an even grey, not the checkerboard aliased";
+            EXPECT_LE(high, 156) << probe.name;
+        } else {
+            EXPECT_GE(high - low, 50) << probe.name << ": the checkerboard shows, not a mipmapped grey";
+            EXPECT_LT(pure, seen / 2) << probe.name << ": filtered between texels, not the nearest texel";
+        }
+    }
 }
 
 TEST_F(GlRendererTest, MeshesAreUploadedOncePerVersionAndLetGoWhenNoLongerDrawn) {
