@@ -97,6 +97,22 @@ Bytes float32(std::initializer_list<float> values) {
     return b;
 }
 
+// 16-bit stereo samples in a pattern no two neighbouring samples share.
+Bytes patternSamples(int frames) {
+    Bytes samples;
+    for (unsigned i = 0; i < 2u * static_cast<unsigned>(frames); ++i) put16(samples, (i * 7919u) % 65536u);
+    return samples;
+}
+
+// A 48 kHz file whose samples begin past the header the streamer reads (a long chunk first): decoded whole.
+Bytes longChunkFirst(const Bytes& samples) {
+    Bytes chunks;
+    chunk(chunks, "fmt ", fmtBody(1, 2, 48000, 16));
+    chunk(chunks, "LIST", Bytes(100000, 'x'));
+    chunk(chunks, "data", samples);
+    return riff(chunks);
+}
+
 class AudioClipTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -243,13 +259,8 @@ TEST_F(AudioClipTest, ADataChunkCutShortPlaysItsWholeFramesAndSaysSo) {
 
 TEST_F(AudioClipTest, ASongLongFileIsStreamedAndPlaysExactlyWhatTheWholeFileDecodesTo) {
     // Many decoder blocks, an odd frame count, and a pattern no two neighbouring samples share.
-    Bytes samples;
     const int frames = 250001;
-    for (unsigned i = 0; i < 2u * frames; ++i) put16(samples, (i * 7919u) % 65536u);
-    Bytes bigChunkFirst;   // the samples begin past the header the streamer reads: decoded whole
-    chunk(bigChunkFirst, "fmt ", fmtBody(1, 2, 48000, 16));
-    chunk(bigChunkFirst, "LIST", Bytes(100000, 'x'));
-    chunk(bigChunkFirst, "data", samples);
+    const Bytes samples = patternSamples(frames);
     struct Case {
         const char* name;
         Bytes file;
@@ -257,7 +268,7 @@ TEST_F(AudioClipTest, ASongLongFileIsStreamedAndPlaysExactlyWhatTheWholeFileDeco
     };
     const Case cases[] = {
         {"at the mixer rate", wav(fmtBody(1, 2, 48000, 16), samples), true},
-        {"a long chunk before the samples", riff(bigChunkFirst), false},
+        {"a long chunk before the samples", longChunkFirst(samples), false},
         {"another rate", wav(fmtBody(1, 2, 44100, 16), samples), false},
     };
     for (const Case& c : cases) {
@@ -280,20 +291,15 @@ TEST_F(AudioClipTest, ASongLongFileIsStreamedAndPlaysExactlyWhatTheWholeFileDeco
 }
 
 TEST_F(AudioClipTest, AnExcerptIsItsStretchOfTheFileFadedAtBothEndsHoweverTheFileIsRead) {
-    Bytes samples;
     const int frames = 100000;   // 2.08 s
-    for (unsigned i = 0; i < 2u * frames; ++i) put16(samples, (i * 7919u) % 65536u);
-    Bytes bigChunkFirst;   // decoded whole, then cut
-    chunk(bigChunkFirst, "fmt ", fmtBody(1, 2, 48000, 16));
-    chunk(bigChunkFirst, "LIST", Bytes(100000, 'x'));
-    chunk(bigChunkFirst, "data", samples);
+    const Bytes samples = patternSamples(frames);
     struct Case {
         const char* name;
         Bytes file;
         bool streamed;
     };
     const Case cases[] = {{"streamed", wav(fmtBody(1, 2, 48000, 16), samples), true},
-                          {"decoded whole", riff(bigChunkFirst), false}};
+                          {"decoded whole, then cut", longChunkFirst(samples), false}};
     for (const Case& c : cases) {
         write("sounds/song.wav", c.file);
         const std::vector<float> whole = decodeWav(c.file).samples;
