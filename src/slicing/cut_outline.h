@@ -3,6 +3,7 @@
 // travels with a point (its normal and texture coordinate) moves with it. Each step gives exactly the
 // list its literal description gives; pair searches run through a hash grid once a list is large.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct OutlineScratch {
     std::vector<std::int32_t> segA, segB;   // segment ends
     std::vector<DVector3> dir;              // normalized(first end - second end)
     std::vector<DVector3> diff;             // first end - second end
+    std::vector<DVector3> pointAt;          // a small set's points, widened
     std::vector<double> diff2;
     std::vector<char> alive;
     std::vector<std::int32_t> candidates, kept;
@@ -40,6 +42,14 @@ void removeClosePoints(const Vector3* pos, OutlineIds& points, OutlineScratch& s
 // The reduction's one-pass rule: after each removal the point that moved into its place is not compared
 // with the same point again, so runs of close points can keep a duplicate.
 void removeClosePointsSkipping(const Vector3* pos, OutlineIds& points, OutlineScratch& s, std::size_t smallSetSize);
+
+// The three steps of a set's outline at once, for a set of at most smallOutlineMost edges: the
+// interior-edge removal, then (when it removed exactly `interiorExpected` pairs) the merge and the
+// reduction's duplicate rule. Gives the lists the three steps give one after the other, but tests each
+// pair of points for closeness only once. False when the removal found another number of pairs (`edges`
+// is then left as it was).
+inline constexpr std::size_t smallOutlineMost = 32;
+bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s);
 
 // Puts points 2.. in order of their angle at point 0 from point 1, by the cut's move rules (ties move a
 // point to the front). False when the moves would never end (an order repeats, or more than m^2 moves).

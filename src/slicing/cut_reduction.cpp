@@ -248,10 +248,16 @@ bool rebuildSet(const Vector3* pos, const std::int32_t* tri, ReductionScratch& s
             s.edges.push_back(tri[3 * g + j]);
             s.edges.push_back(tri[3 * g + (j + 1) % 3]);
         }
-    const int interior = removeInteriorEdges(pos, s.edges, s.outline, smallSetSize);
-    if (interior != static_cast<int>(s.group.size()) - 1) return false;
-    mergeParallelSegments(pos, s.edges, s.outline, smallSetSize);
-    removeClosePointsSkipping(pos, s.edges, s.outline, smallSetSize);
+    // A set of one simple polygon loses exactly one pair of edges per triangle after the first.
+    const int interiorExpected = static_cast<int>(s.group.size()) - 1;
+    const std::size_t edgeCount = s.edges.size() / 2;
+    if (edgeCount <= smallSetSize && edgeCount <= smallOutlineMost) {
+        if (!smallSetOutline(pos, s.edges, interiorExpected, s.outline)) return false;
+    } else {
+        if (removeInteriorEdges(pos, s.edges, s.outline, smallSetSize) != interiorExpected) return false;
+        mergeParallelSegments(pos, s.edges, s.outline, smallSetSize);
+        removeClosePointsSkipping(pos, s.edges, s.outline, smallSetSize);
+    }
     // Fewer than three points make no fan, and a fan order that never settles makes none either:
     // both are sets that are not one simple polygon.
     if (s.edges.size() < 3 || !orderFan(pos, s.edges, s.outline)) return false;
