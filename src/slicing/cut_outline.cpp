@@ -17,14 +17,9 @@ constexpr std::size_t none = static_cast<std::size_t>(-1);
 inline DVector3 at(const Vector3* pos, std::int32_t id) { return DVector3(pos[id]); }
 inline bool close(const DVector3& a, const DVector3& b) { return (a - b).sqrMagnitude() < cutDelta; }
 
-// close() for two stored points, with a cheap rejection first: points within sqrt(delta) differ by less
-// than 3.2e-5 in every coordinate, and a float difference is off by far less than the gap to 1e-4.
+// close() for two stored points, the same id being close at once.
 inline bool closeIds(const Vector3* pos, std::int32_t a, std::int32_t b) {
-    if (a == b) return true;
-    const Vector3& p = pos[a];
-    const Vector3& q = pos[b];
-    if (std::abs(p.x - q.x) > 1e-4f || std::abs(p.y - q.y) > 1e-4f || std::abs(p.z - q.z) > 1e-4f) return false;
-    return close(DVector3(p), DVector3(q));
+    return a == b || closePositions(pos[a], pos[b]);
 }
 
 }  // namespace

@@ -3,15 +3,25 @@
 // travels with a point (its normal and texture coordinate) moves with it. Each step gives exactly the
 // list its literal description gives; pair searches run through a hash grid once a list is large.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "slicing/cut_delta.h"
 #include "slicing/cut_grid.h"
 #include "slicing/dvector3.h"
 
 using OutlineIds = std::vector<std::int32_t>;
+
+// Two stored points within sqrt(delta) of each other, widened, with a cheap rejection first: such points
+// differ by less than 3.2e-5 in every coordinate, and a float difference is off by far less than the gap
+// to 1e-4.
+inline bool closePositions(const Vector3& p, const Vector3& q) {
+    if (std::abs(p.x - q.x) > 1e-4f || std::abs(p.y - q.y) > 1e-4f || std::abs(p.z - q.z) > 1e-4f) return false;
+    return (DVector3(p) - DVector3(q)).sqrMagnitude() < cutDelta;
+}
 
 // Reused working lists of the outline steps.
 struct OutlineScratch {
