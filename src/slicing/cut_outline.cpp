@@ -1,6 +1,7 @@
 #include "slicing/cut_outline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "slicing/cut_delta.h"
@@ -16,14 +17,9 @@ constexpr std::size_t none = static_cast<std::size_t>(-1);
 inline DVector3 at(const Vector3* pos, std::int32_t id) { return DVector3(pos[id]); }
 inline bool close(const DVector3& a, const DVector3& b) { return (a - b).sqrMagnitude() < cutDelta; }
 
-// close() for two stored points, with a cheap rejection first: points within sqrt(delta) differ by less
-// than 3.2e-5 in every coordinate, and a float difference is off by far less than the gap to 1e-4.
+// close() for two stored points, the same id being close at once.
 inline bool closeIds(const Vector3* pos, std::int32_t a, std::int32_t b) {
-    if (a == b) return true;
-    const Vector3& p = pos[a];
-    const Vector3& q = pos[b];
-    if (std::abs(p.x - q.x) > 1e-4f || std::abs(p.y - q.y) > 1e-4f || std::abs(p.z - q.z) > 1e-4f) return false;
-    return close(DVector3(p), DVector3(q));
+    return a == b || closePositions(pos[a], pos[b]);
 }
 
 }  // namespace
@@ -374,6 +370,155 @@ void removeClosePointsSkipping(const Vector3* pos, OutlineIds& points, OutlineSc
     for (std::size_t k = 0; k < n; ++k)
         if (s.alive[k]) points[w++] = points[k];
     points.resize(w);
+}
+
+namespace {
+
+// The points of a small set (at most 64: two per edge), each stored once with its widened position, and which of them are close
+// to which: bit j of near[k] is closeIds(point k, point j).
+struct SmallPoints {
+    std::array<std::int32_t, 2 * smallOutlineMost> id;
+    DVector3* at;   // in the scratch: an array of DVector3 would be zeroed on every call
+    std::array<std::uint64_t, 2 * smallOutlineMost> near;
+    std::size_t size = 0;
+
+    std::uint8_t localOf(const Vector3* pos, std::int32_t global) {
+        for (std::size_t k = 0; k < size; ++k)
+            if (id[k] == global) return static_cast<std::uint8_t>(k);
+        id[size] = global;
+        at[size] = DVector3(pos[global]);
+        near[size] = std::uint64_t{1} << size;
+        for (std::size_t j = 0; j < size; ++j)
+            if (closeIds(pos, id[j], global)) {
+                near[j] |= std::uint64_t{1} << size;
+                near[size] |= std::uint64_t{1} << j;
+            }
+        return static_cast<std::uint8_t>(size++);
+    }
+    bool close(std::uint8_t a, std::uint8_t b) const { return (near[a] >> b & 1) != 0; }
+};
+
+// The segments of a small set over local point numbers; each merge adds one segment for two, so twice
+// the edge count is room enough.
+struct SmallSegments {
+    std::array<std::uint8_t, 2 * smallOutlineMost> a, b;
+    DVector3* d;      // first end - second end, in the scratch
+    DVector3* unit;   // normalized(d), on demand
+    std::array<double, 2 * smallOutlineMost> d2;
+    std::array<char, 2 * smallOutlineMost> state;   // bit 0: in the list; bit 1: unit computed
+    std::size_t size = 0;
+
+    void add(const SmallPoints& p, std::uint8_t first, std::uint8_t second) {
+        a[size] = first;
+        b[size] = second;
+        d[size] = p.at[first] - p.at[second];
+        d2[size] = d[size].sqrMagnitude();
+        state[size] = 1;
+        ++size;
+    }
+    const DVector3& direction(std::size_t k) {
+        if (!(state[k] & 2)) {
+            unit[k] = d[k].normalized();
+            state[k] |= 2;
+        }
+        return unit[k];
+    }
+};
+
+// removeInteriorEdges over local numbers: the live edges go to `segments`, the pairs removed are counted.
+int removeSmallInteriorEdges(const SmallPoints& p, const std::uint8_t* ends, std::size_t n, SmallSegments& segments) {
+    std::array<char, smallOutlineMost> alive;
+    alive.fill(1);
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!alive[i]) continue;
+        const std::uint8_t a = ends[2 * i], b = ends[2 * i + 1];
+        for (std::size_t o = i + 1; o < n; ++o)
+            if (alive[o] && p.close(ends[2 * o + 1], a) && p.close(ends[2 * o], b)) {
+                alive[o] = 0;
+                alive[i] = 0;
+                ++count;
+                break;
+            }
+    }
+    for (std::size_t e = 0; e < n; ++e)
+        if (alive[e]) segments.add(p, ends[2 * e], ends[2 * e + 1]);
+    return count;
+}
+
+// mergeFewSegments over local numbers.
+void mergeSmallSegments(const SmallPoints& p, SmallSegments& list) {
+    for (std::size_t i = 0; i < list.size; ++i) {
+        if (!(list.state[i] & 1)) continue;
+        std::size_t j = none;
+        for (std::size_t k = i + 1; k < list.size && j == none; ++k) {
+            if (!(list.state[k] & 1)) continue;
+            if (clearlyApart(list.d[i], list.d2[i], list.d[k], list.d2[k])) continue;
+            const std::uint8_t ia = list.a[i], ib = list.b[i], ka = list.a[k], kb = list.b[k];
+            if (!(p.close(ia, ka) || p.close(ia, kb) || p.close(ib, ka) || p.close(ib, kb))) continue;
+            if (std::abs(DVector3::Dot(list.direction(i), list.direction(k))) > 1 - cutDelta) j = k;
+        }
+        if (j == none) continue;
+        // mergedEnds, on the stored positions.
+        const DVector3 &pi = p.at[list.a[i]], &pi1 = p.at[list.b[i]], &pj = p.at[list.a[j]], &pj1 = p.at[list.b[j]];
+        const bool nearStart = (pi - pj).sqrMagnitude() < (pi1 - pj).sqrMagnitude();
+        const std::uint8_t first = nearStart ? list.b[i] : list.a[i];
+        const DVector3& touch = nearStart ? pi : pi1;
+        const std::uint8_t second = (touch - pj).sqrMagnitude() < (touch - pj1).sqrMagnitude() ? list.b[j] : list.a[j];
+        list.state[i] = 0;
+        list.state[j] = 0;
+        list.add(p, first, second);
+    }
+}
+
+// removeClosePointsSkipping over the live segments' ends, written back as global ids.
+void keepSmallPointsSkipping(const SmallPoints& p, const SmallSegments& list, OutlineIds& out) {
+    std::array<std::uint8_t, 2 * smallOutlineMost> points;   // two per live segment, at most n of them
+    std::array<char, 2 * smallOutlineMost> alive;
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < list.size; ++k)
+        if (list.state[k] & 1) {
+            points[n++] = list.a[k];
+            points[n++] = list.b[k];
+        }
+    std::fill_n(alive.begin(), n, 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!alive[i]) continue;
+        bool skip = false;
+        for (std::size_t k = i + 1; k < n; ++k) {
+            if (!alive[k]) continue;
+            if (skip) {
+                skip = false;
+                continue;
+            }
+            if (p.close(points[i], points[k])) {
+                alive[k] = 0;
+                skip = true;
+            }
+        }
+    }
+    out.clear();
+    for (std::size_t k = 0; k < n; ++k)
+        if (alive[k]) out.push_back(p.id[points[k]]);
+}
+
+}  // namespace
+
+bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
+    const std::size_t n = edges.size() / 2;
+    for (std::vector<DVector3>* list : {&s.pointAt, &s.diff, &s.dir})
+        if (list->size() < 2 * smallOutlineMost) list->resize(2 * smallOutlineMost);
+    SmallPoints points;
+    points.at = s.pointAt.data();
+    std::array<std::uint8_t, 2 * smallOutlineMost> ends;
+    for (std::size_t k = 0; k < 2 * n; ++k) ends[k] = points.localOf(pos, edges[k]);
+    SmallSegments segments;
+    segments.d = s.diff.data();
+    segments.unit = s.dir.data();
+    if (removeSmallInteriorEdges(points, ends.data(), n, segments) != interiorExpected) return false;
+    mergeSmallSegments(points, segments);
+    keepSmallPointsSkipping(points, segments, edges);
+    return true;
 }
 
 bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s) {

@@ -3,20 +3,32 @@
 // travels with a point (its normal and texture coordinate) moves with it. Each step gives exactly the
 // list its literal description gives; pair searches run through a hash grid once a list is large.
 #pragma once
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "slicing/cut_delta.h"
 #include "slicing/cut_grid.h"
 #include "slicing/dvector3.h"
 
 using OutlineIds = std::vector<std::int32_t>;
+
+// Two stored points within sqrt(delta) of each other, widened, with a cheap rejection first: such points
+// differ by less than 3.2e-5 in every coordinate, and a float difference is off by far less than the gap
+// to 1e-4.
+inline bool closePositions(const Vector3& p, const Vector3& q) {
+    if (std::abs(p.x - q.x) > 1e-4f || std::abs(p.y - q.y) > 1e-4f || std::abs(p.z - q.z) > 1e-4f) return false;
+    return (DVector3(p) - DVector3(q)).sqrMagnitude() < cutDelta;
+}
 
 // Reused working lists of the outline steps.
 struct OutlineScratch {
     std::vector<std::int32_t> segA, segB;   // segment ends
     std::vector<DVector3> dir;              // normalized(first end - second end)
     std::vector<DVector3> diff;             // first end - second end
+    std::vector<DVector3> pointAt;          // a small set's points, widened
     std::vector<double> diff2;
     std::vector<char> alive;
     std::vector<std::int32_t> candidates, kept;
@@ -40,6 +52,14 @@ void removeClosePoints(const Vector3* pos, OutlineIds& points, OutlineScratch& s
 // The reduction's one-pass rule: after each removal the point that moved into its place is not compared
 // with the same point again, so runs of close points can keep a duplicate.
 void removeClosePointsSkipping(const Vector3* pos, OutlineIds& points, OutlineScratch& s, std::size_t smallSetSize);
+
+// The three steps of a set's outline at once, for a set of at most smallOutlineMost edges: the
+// interior-edge removal, then (when it removed exactly `interiorExpected` pairs) the merge and the
+// reduction's duplicate rule. Gives the lists the three steps give one after the other, but tests each
+// pair of points for closeness only once. False when the removal found another number of pairs (`edges`
+// is then left as it was).
+inline constexpr std::size_t smallOutlineMost = 32;
+bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s);
 
 // Puts points 2.. in order of their angle at point 0 from point 1, by the cut's move rules (ties move a
 // point to the front). False when the moves would never end (an order repeats, or more than m^2 moves).

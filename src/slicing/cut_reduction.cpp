@@ -242,23 +242,34 @@ void collectByGrid(std::size_t seed, std::size_t count, Facings& facings, GridCu
 // its triangles out of the part. False when the set is not one simple polygon.
 bool rebuildSet(const Vector3* pos, const std::int32_t* tri, ReductionScratch& s, std::size_t smallSetSize) {
     // The set's directed edges, corner 0->1, 1->2, 2->0 of each triangle in order.
-    s.edges.clear();
-    for (const std::int32_t g : s.group)
-        for (int j = 0; j < 3; ++j) {
-            s.edges.push_back(tri[3 * g + j]);
-            s.edges.push_back(tri[3 * g + (j + 1) % 3]);
-        }
-    const int interior = removeInteriorEdges(pos, s.edges, s.outline, smallSetSize);
-    if (interior != static_cast<int>(s.group.size()) - 1) return false;
-    mergeParallelSegments(pos, s.edges, s.outline, smallSetSize);
-    removeClosePointsSkipping(pos, s.edges, s.outline, smallSetSize);
+    s.edges.resize(6 * s.group.size());
+    std::int32_t* edge = s.edges.data();
+    for (const std::int32_t g : s.group) {
+        const std::int32_t* t = tri + 3 * static_cast<std::ptrdiff_t>(g);
+        const std::int32_t e[6] = {t[0], t[1], t[1], t[2], t[2], t[0]};
+        std::copy_n(e, 6, edge);
+        edge += 6;
+    }
+    // A set of one simple polygon loses exactly one pair of edges per triangle after the first.
+    const int interiorExpected = static_cast<int>(s.group.size()) - 1;
+    const std::size_t edgeCount = s.edges.size() / 2;
+    if (edgeCount <= smallSetSize && edgeCount <= smallOutlineMost) {
+        if (!smallSetOutline(pos, s.edges, interiorExpected, s.outline)) return false;
+    } else {
+        if (removeInteriorEdges(pos, s.edges, s.outline, smallSetSize) != interiorExpected) return false;
+        mergeParallelSegments(pos, s.edges, s.outline, smallSetSize);
+        removeClosePointsSkipping(pos, s.edges, s.outline, smallSetSize);
+    }
     // Fewer than three points make no fan, and a fan order that never settles makes none either:
     // both are sets that are not one simple polygon.
     if (s.edges.size() < 3 || !orderFan(pos, s.edges, s.outline)) return false;
-    for (std::size_t j = 0; j + 2 < s.edges.size(); ++j) {
-        s.fans.push_back(s.edges[0]);
-        s.fans.push_back(s.edges[j + 1]);
-        s.fans.push_back(s.edges[j + 2]);
+    const std::size_t fanStart = s.fans.size(), fanCount = s.edges.size() - 2;
+    s.fans.resize(fanStart + 3 * fanCount);
+    std::int32_t* fan = s.fans.data() + fanStart;
+    for (std::size_t j = 0; j < fanCount; ++j) {
+        fan[3 * j] = s.edges[0];
+        fan[3 * j + 1] = s.edges[j + 1];
+        fan[3 * j + 2] = s.edges[j + 2];
     }
     s.fanEnds.push_back(s.fans.size());
     for (const std::int32_t g : s.group) s.alive[g] = 0;

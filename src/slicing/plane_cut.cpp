@@ -14,8 +14,6 @@ constexpr std::size_t largestMesh = std::size_t{1} << 28;
 
 inline bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 inline DVector3 at(const Vector3* pos, std::int32_t id) { return DVector3(pos[id]); }
-inline bool close(const DVector3& a, const DVector3& b) { return (a - b).sqrMagnitude() < cutDelta; }
-
 
 // table[id] for each id in turn, as a forward iterator.
 template <class T>
@@ -174,7 +172,7 @@ void CutRun::split(const Plane& plane, CutWork& w) {
         const std::int32_t a = c[lone], b = c[(lone + 1) % 3], cc = c[(lone + 2) % 3];
         const std::int32_t pd = addPoint(w, a, b, n);
         const std::int32_t pe = addPoint(w, a, cc, n);
-        if (!close(at(w.positions.data(), pd), at(w.positions.data(), pe))) {
+        if (!closePositions(w.positions[pd], w.positions[pe])) {
             w.cutPoints.push_back(pd);
             w.cutPoints.push_back(pe);
         }
@@ -215,8 +213,8 @@ std::int32_t CutRun::addPoint(CutWork& w, std::int32_t lone, std::int32_t other,
 
 void CutRun::emit(CutWork& w, std::vector<std::int32_t>& part, std::int32_t a, std::int32_t b, std::int32_t c) const {
     // A split triangle with two corners at one point has no area and would break the edge pairing.
-    const DVector3 pa = at(w.positions.data(), a), pb = at(w.positions.data(), b), pc = at(w.positions.data(), c);
-    if (close(pa, pb) || close(pb, pc) || close(pa, pc)) return;
+    const Vector3 &pa = w.positions[a], &pb = w.positions[b], &pc = w.positions[c];
+    if (closePositions(pa, pb) || closePositions(pb, pc) || closePositions(pa, pc)) return;
     part.push_back(a);
     part.push_back(b);
     part.push_back(c);

@@ -83,6 +83,55 @@ TEST_P(OutlineStep, BothDuplicateRulesMatchThePlainSteps) {
 
 INSTANTIATE_TEST_SUITE_P(PairwiseOrByGrid, OutlineStep, ::testing::Values(std::size_t{24}, std::size_t{0}));
 
+// Edge lists of a set: the edges of up to ten triangles over a few lattice points (shared and reversed
+// edges, collinear runs), or any pairs of up to 64 points (the path's largest list).
+Lists randomEdges(std::mt19937& random) {
+    if (random() % 3 == 0) return randomList(random, 2 * (1 + random() % smallOutlineMost));
+    const Lists points = randomList(random, 3 + random() % 10);
+    Lists l;
+    l.positions = points.positions;
+    const std::size_t triangles = 1 + random() % 10;
+    for (std::size_t t = 0; t < triangles; ++t) {
+        std::int32_t corner[3];
+        for (std::int32_t& c : corner) c = static_cast<std::int32_t>(random() % points.positions.size());
+        for (int j = 0; j < 3; ++j)
+            for (const std::int32_t id : {corner[j], corner[(j + 1) % 3]}) {
+                l.ids.push_back(id);
+                l.reference.add(DVector3(l.positions[id]), Vector3(static_cast<float>(id), 0, 0), Vector2(0));
+            }
+    }
+    return l;
+}
+
+TEST(OutlineSmallSet, TheThreeStepsAtOnceMatchThePlainStepsOneAfterTheOther) {
+    OutlineScratch scratch;
+    std::mt19937 random(23);
+    int merged = 0, refused = 0;
+    for (int i = 0; i < 20000; ++i) {
+        Lists l = randomEdges(random);
+        const OutlineIds given = l.ids;
+        const std::size_t before = l.reference.size();
+        const int plain = static_cast<int>(referenceRemoveInterior(l.reference));
+        // Now and then the caller expects another number of interior pairs: refused, the list untouched.
+        const int expected = random() % 4 == 0 ? plain + 1 : plain;
+        const bool fast = smallSetOutline(l.positions.data(), l.ids, expected, scratch);
+        ASSERT_EQ(fast, expected == plain) << "case " << i;
+        if (!fast) {
+            ASSERT_EQ(l.ids, given) << "case " << i;
+            ++refused;
+            continue;
+        }
+        const std::size_t segments = l.reference.size();
+        referenceMerge(l.reference);
+        merged += l.reference.size() < segments;
+        referenceRemoveCloseSkipping(l.reference);
+        ASSERT_EQ(l.ids, idsOf(l.reference)) << "case " << i << " of " << before / 2 << " edges";
+    }
+    // The lists do reach merges and refusals.
+    EXPECT_GT(merged, 500);
+    EXPECT_GT(refused, 500);
+}
+
 TEST(OutlineFanOrder, MatchesThePlainMovesWithTiesAndNaNAngles) {
     OutlineScratch scratch;
     std::mt19937 random(19);
