@@ -34,12 +34,14 @@ public:
     std::size_t overlappingPairs() const { return overlapping_.size(); }
 
 private:
-    struct Proxy {
+    // The colliders in play this step are its proxies, numbered in scene order. What each pass reads is
+    // kept in an array of its own, so the broadphase walks 24-byte bounds rather than whole records.
+    struct Bounds {   // the world axis-aligned bounds, a little wide
+        Vector3 low, high;
+    };
+    struct Member {
         Collider* collider;
         const Object* object;
-        OrientedBox box;
-        Vector3 low, high;         // the world axis-aligned bounds, a little wide
-        bool trigger;
     };
     struct Item {   // a trigger's bounds, kept beside each other for the tree
         Vector3 low, high;
@@ -57,18 +59,26 @@ private:
     void integrate(Engine& engine, float dt);
     void gatherColliders(Engine& engine);
     void findOverlaps();
+    void orderQueries();
     std::uint32_t buildNode(std::uint32_t begin, std::uint32_t end);
     template <class Visit>
-    void query(const Proxy& p, Visit&& visit) const;
+    void query(const Bounds& b, Visit&& visit) const;
     void testPair(std::uint32_t a, std::uint32_t b);
     void deliver(const Entry& e);
 
     Vector3 gravity_{0, -9.81f, 0};
-    std::vector<Proxy> proxies_;        // in scene order
+    std::vector<Bounds> bounds_;        // per proxy
+    std::vector<std::uint8_t> isTrigger_;
+    std::vector<OrientedBox> boxes_;    // for the exact test
+    std::vector<Member> members_;
     // A bounding-box tree over the triggers, split at the median of the centres along their widest
     // spread, so it stays balanced however the boxes are laid out.
     std::vector<Item> triggers_;   // grouped by leaf
     std::vector<Node> nodes_;   // depth first, the root at 0
+    // The proxies in the order they query the tree: along a curve through space, so consecutive
+    // queries walk nearly the same way down it (its branches predictable, its nodes in cache). Pairs
+    // are put in scene order before anything depends on their order.
+    std::vector<std::uint64_t> queryOrder_, sortScratch_;   // a space key above each proxy number
     std::vector<Entry> overlaps_;       // this step's trigger pairs
     std::vector<Entry> entries_;        // the new ones among them
     PairSet overlapping_;               // the pairs of the last step
