@@ -11,7 +11,7 @@ struct PhysicsRegistry::Access {
     static void add(List<T>& list, T& item, std::uint64_t serial) {
         item.registryIndex_ = list.items.size();
         item.registrySerial_ = serial;
-        list.items.push_back(PhysicsMember<T>{&item, &item.object()});
+        list.items.push_back(PhysicsMember<T>{&item, &item.object(), item.object().creationSerial()});
         list.dirty = true;
     }
     template <class T>
@@ -29,8 +29,7 @@ struct PhysicsRegistry::Access {
                 v.end());
         // Objects are appended to the scene as they are made, so their creation serial is scene order.
         std::sort(v.begin(), v.end(), [](const PhysicsMember<T>& a, const PhysicsMember<T>& b) {
-            const std::uint64_t oa = a.object->creationSerial(), ob = b.object->creationSerial();
-            return oa != ob ? oa < ob : a.component->registrySerial_ < b.component->registrySerial_;
+            return a.order != b.order ? a.order < b.order : a.component->registrySerial_ < b.component->registrySerial_;
         });
         for (std::size_t i = 0; i < v.size(); ++i) v[i].component->registryIndex_ = i;
         return v;

@@ -44,6 +44,21 @@ void readAhead(const std::vector<PhysicsMember<T>>& list, std::size_t i) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint32_t kLeafSize = 16;
+
+// Inclusive, as the exact test counts touching as overlapping. All six comparisons are made and
+// combined without a branch each: the outcome of a tree walk is hard to predict, and one mispredicted
+// branch costs more than the comparisons.
+bool boundsTouch(const Vector3& lowA, const Vector3& highA, const Vector3& lowB, const Vector3& highB) {
+    return static_cast<bool>(static_cast<int>(lowA.x <= highB.x) & static_cast<int>(lowB.x <= highA.x) &
+                             static_cast<int>(lowA.y <= highB.y) & static_cast<int>(lowB.y <= highA.y) &
+                             static_cast<int>(lowA.z <= highB.z) & static_cast<int>(lowB.z <= highA.z));
+}
+
+}   // namespace
+
 void PhysicsWorld::physicsStep(Engine& engine, float stepSeconds) {
     // The runner and the test engine add physics themselves; a second world would step every body
     // twice and deliver every entry twice, so only the first one added runs.
@@ -54,9 +69,8 @@ void PhysicsWorld::physicsStep(Engine& engine, float stepSeconds) {
         reportedDuplicate_ = true;
         return;
     }
-    integrate(engine, stepSeconds);
-    gatherColliders(engine);
-    findOverlaps();
+    integrateAndGather(engine, stepSeconds);
+    findOverlaps(engine.world().physics().changes());
 
     // Every entry of the step is known before the first one is delivered. Nothing is destroyed before
     // the end of the frame, so the proxies' pointers hold through the deliveries.
@@ -80,90 +94,157 @@ void PhysicsWorld::physicsStep(Engine& engine, float stepSeconds) {
     if (holding) world.hold().release();
 }
 
-void PhysicsWorld::integrate(Engine& engine, float dt) {
-    const std::vector<PhysicsMember<Body>>& bodies = engine.world().physics().bodies();
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        readAhead<Body, Body>(bodies, i);
-        Body& b = *bodies[i].component;
-        if (inPlay(*bodies[i].object)) b.integrate(dt, gravity_);
+void PhysicsWorld::integrateAndGather(Engine& engine, float dt) {
+    PhysicsRegistry& registry = engine.world().physics();
+    const std::vector<PhysicsMember<Body>>& bodies = registry.bodies();
+    const std::vector<PhysicsMember<Collider>>& colliders = registry.colliders();
+    const std::size_t count = colliders.size();
+    bounds_.resize(count);
+    role_.assign(count, Absent);
+    boxes_.resize(count);
+    members_.resize(count);
+    deferred_.clear();
+
+    // One walk through both lists in scene order, so each object is read from memory once: its bodies
+    // move it, then its colliders take its new pose. A body only moves its own object, so a top-level
+    // object's pose is final once its own bodies have run; a collider under a parent waits until every
+    // body has moved, as the parent may have one further on.
+    auto integrate = [&](const PhysicsMember<Body>& member) {
+        Body& b = *member.component;
+        if (inPlay(*member.object)) b.integrate(dt, gravity_);
         // Cleared also for a body out of play, so a force never waits for it to come back.
         b.force_ = Vector3(0);
-    }
-}
-
-void PhysicsWorld::gatherColliders(Engine& engine) {
-    bounds_.clear();
-    isTrigger_.clear();
-    boxes_.clear();
-    members_.clear();
-    const std::vector<PhysicsMember<Collider>>& colliders = engine.world().physics().colliders();
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
+    };
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
         readAhead<Collider, BoxCollider>(colliders, i);
-        Collider* c = colliders[i].component;
-        const Object& object = *colliders[i].object;
-        if (!c->enabled() || !inPlay(object)) continue;
-        const OrientedBox box = c->worldBox();
-        if (!box.finite()) {
-            // A NaN or infinite pose would overlap everything, or nothing, at random: keep it out.
-            if (!c->reportedNonFinite_) {
-                c->reportedNonFinite_ = true;
-                Log::line("physics: " + object.name() +
-                          ": the collider's world pose is not a finite number; it takes no part in "
-                          "trigger entries until its transform is valid again");
-            }
-            continue;
+        const PhysicsMember<Collider>& member = colliders[i];
+        for (; next < bodies.size() && bodies[next].order <= member.order; ++next) {
+            readAhead<Body, Body>(bodies, next);
+            integrate(bodies[next]);
         }
-        // Bounds a little wider than the box, so float rounding never lets the broadphase drop a pair
-        // that the exact test would call touching.
-        const Vector3 centre = box.centre();
-        const Vector3 half = box.boundsHalfExtent();
-        const Vector3 pad = (half + glm::abs(centre)) * 1e-5f + Vector3(1e-7f);
-        bounds_.push_back(Bounds{centre - half - pad, centre + half + pad});
-        isTrigger_.push_back(c->isTrigger() ? 1 : 0);
-        boxes_.push_back(box);
-        members_.push_back(Member{c, &object});
+        if (member.object->transform().parent())
+            deferred_.push_back(static_cast<std::uint32_t>(i));
+        else
+            gather(member, static_cast<std::uint32_t>(i));
     }
+    for (; next < bodies.size(); ++next) {
+        readAhead<Body, Body>(bodies, next);
+        integrate(bodies[next]);
+    }
+    for (const std::uint32_t i : deferred_) gather(colliders[i], i);
 }
 
-void PhysicsWorld::findOverlaps() {
-    overlaps_.clear();
-    triggers_.clear();
-    nodes_.clear();
-    const auto count = static_cast<std::uint32_t>(bounds_.size());
-    if (count < 2) return;
+void PhysicsWorld::gather(const PhysicsMember<Collider>& member, std::uint32_t proxy) {
+    Collider* c = member.component;
+    const Object& object = *member.object;
+    if (!c->enabled() || !inPlay(object)) return;
+    const OrientedBox box = c->worldBox();
+    if (!box.finite()) {
+        // A NaN or infinite pose would overlap everything, or nothing, at random: keep it out.
+        if (!c->reportedNonFinite_) {
+            c->reportedNonFinite_ = true;
+            Log::line("physics: " + object.name() +
+                      ": the collider's world pose is not a finite number; it takes no part in "
+                      "trigger entries until its transform is valid again");
+        }
+        return;
+    }
+    // Bounds a little wider than the box, so float rounding never lets the broadphase drop a pair
+    // that the exact test would call touching.
+    const Vector3 centre = box.centre();
+    const Vector3 half = box.boundsHalfExtent();
+    const Vector3 pad = (half + glm::abs(centre)) * 1e-5f + Vector3(1e-7f);
+    bounds_[proxy] = Bounds{centre - half - pad, centre + half + pad};
+    role_[proxy] = c->isTrigger() ? Trigger : Solid;
+    boxes_[proxy] = box;
+    members_[proxy] = Member{c, &object};
+}
 
+void PhysicsWorld::findOverlaps(std::uint64_t registryChanges) {
+    overlaps_.clear();
     // Only the triggers go in the tree: every collider is looked up among them, a trigger only among
     // those after it, so the solid pairs (most of a scene) are never looked at.
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (isTrigger_[i]) triggers_.push_back(Item{bounds_[i].low, bounds_[i].high, i});
+    constexpr unsigned kTreeSteps = 16;
+    if (registryChanges != treeAtChange_ || ++treeAge_ >= kTreeSteps || !refitTree()) {
+        treeAtChange_ = registryChanges;
+        treeAge_ = 0;
+        buildTree();
+    }
     if (triggers_.empty()) return;
-    buildNode(0, static_cast<std::uint32_t>(triggers_.size()));
-    orderQueries();
-    for (const std::uint64_t keyed : queryOrder_) {
-        const auto i = static_cast<std::uint32_t>(keyed);
-        if (isTrigger_[i])
-            query(bounds_[i], [this, i](std::uint32_t t) {
-                if (t > i) testPair(i, t);
-            });
-        else
-            query(bounds_[i], [this, i](std::uint32_t t) { testPair(t, i); });
+    orderQueries(registryChanges);
+    // Neighbours in the order go down the tree together: a few of them walk it once with the box
+    // around them all, and each then tests only the triggers that box touched. Every pair whose bounds
+    // touch is still found, as each collider's bounds lie inside its group's box.
+    constexpr std::size_t kGroup = 8;
+    for (std::size_t start = 0; start < queryOrder_.size(); start += kGroup) {
+        const std::size_t end = std::min(start + kGroup, queryOrder_.size());
+        Bounds group{Vector3(std::numeric_limits<float>::infinity()), Vector3(-std::numeric_limits<float>::infinity())};
+        for (std::size_t k = start; k < end; ++k) {
+            const auto i = static_cast<std::uint32_t>(queryOrder_[k]);
+            if (role_[i] == Absent) continue;   // out of play since the order was made
+            group.low = glm::min(group.low, bounds_[i].low);
+            group.high = glm::max(group.high, bounds_[i].high);
+        }
+        candidates_.clear();
+        query(group, [this](std::uint32_t item) { candidates_.push_back(item); });
+        if (candidates_.empty()) continue;
+        for (std::size_t k = start; k < end; ++k) {
+            const auto i = static_cast<std::uint32_t>(queryOrder_[k]);
+            if (role_[i] == Absent) continue;
+            const Bounds& b = bounds_[i];
+            const bool trigger = role_[i] == Trigger;
+            for (const std::uint32_t c : candidates_) {
+                const Item& item = triggers_[c];
+                if (!boundsTouch(item.low, item.high, b.low, b.high)) continue;
+                // A trigger pair is tested from its earlier side only.
+                if (!trigger)
+                    testPair(item.proxy, i);
+                else if (item.proxy > i)
+                    testPair(i, item.proxy);
+            }
+        }
     }
 }
 
-namespace {
-
-constexpr std::uint32_t kLeafSize = 4;
-
-// Inclusive, as the exact test counts touching as overlapping. All six comparisons are made and
-// combined without a branch each: the outcome of a tree walk is hard to predict, and one mispredicted
-// branch costs more than the comparisons.
-bool boundsTouch(const Vector3& lowA, const Vector3& highA, const Vector3& lowB, const Vector3& highB) {
-    return static_cast<bool>(static_cast<int>(lowA.x <= highB.x) & static_cast<int>(lowB.x <= highA.x) &
-                             static_cast<int>(lowA.y <= highB.y) & static_cast<int>(lowB.y <= highA.y) &
-                             static_cast<int>(lowA.z <= highB.z) & static_cast<int>(lowB.z <= highA.z));
+void PhysicsWorld::buildTree() {
+    triggers_.clear();
+    nodes_.clear();
+    for (std::uint32_t i = 0; i < bounds_.size(); ++i)
+        if (role_[i] == Trigger) triggers_.push_back(Item{bounds_[i].low, bounds_[i].high, i});
+    if (!triggers_.empty()) buildNode(0, static_cast<std::uint32_t>(triggers_.size()));
 }
 
-}   // namespace
+bool PhysicsWorld::refitTree() {
+    // Only for the same triggers: as many as when it was built, each still a trigger in play.
+    std::size_t inPlay = 0;
+    for (const Role r : role_) inPlay += r == Trigger ? 1 : 0;
+    if (inPlay != triggers_.size()) return false;
+    for (Item& item : triggers_) {
+        if (role_[item.proxy] != Trigger) return false;
+        item.low = bounds_[item.proxy].low;
+        item.high = bounds_[item.proxy].high;
+    }
+    // Children follow their parent, so going backwards every node finds its children done.
+    for (std::size_t i = nodes_.size(); i-- > 0;) {
+        Node& node = nodes_[i];
+        if (node.leaf) {
+            node.low = triggers_[node.begin].low;
+            node.high = triggers_[node.begin].high;
+            for (std::uint32_t k = node.begin + 1; k < node.end; ++k) {
+                node.low = glm::min(node.low, triggers_[k].low);
+                node.high = glm::max(node.high, triggers_[k].high);
+            }
+        } else {
+            const Node& first = nodes_[i + 1];
+            const Node& second = nodes_[first.skip];
+            node.low = glm::min(first.low, second.low);
+            node.high = glm::max(first.high, second.high);
+        }
+    }
+    return true;
+}
+
 
 namespace {
 
@@ -187,11 +268,21 @@ std::uint32_t cellOf(float offset, float scale) {
 
 }   // namespace
 
-void PhysicsWorld::orderQueries() {
+void PhysicsWorld::orderQueries(std::uint64_t registryChanges) {
     const std::size_t count = bounds_.size();
+    // Every proxy is in the order, out of play or not, so a kept order still holds each proxy of a
+    // later step exactly once while the registry's numbering stays the same.
+    constexpr unsigned kOrderSteps = 16;
+    if (registryChanges == orderedAtChange_ && count == orderedCount_ && ++orderAge_ < kOrderSteps &&
+        queryOrder_.size() == count)
+        return;
+    orderedAtChange_ = registryChanges;
+    orderedCount_ = count;
+    orderAge_ = 0;
     Vector3 low(std::numeric_limits<float>::infinity()), high(-std::numeric_limits<float>::infinity());
-    for (const Bounds& b : bounds_) {
-        const Vector3 centre = b.low + b.high;   // doubled, as in the tree
+    for (std::size_t i = 0; i < count; ++i) {
+        if (role_[i] == Absent) continue;
+        const Vector3 centre = bounds_[i].low + bounds_[i].high;   // doubled, as in the tree
         low = glm::min(low, centre);
         high = glm::max(high, centre);
     }
@@ -202,9 +293,12 @@ void PhysicsWorld::orderQueries() {
     queryOrder_.resize(count);
     sortScratch_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const Vector3 offset = bounds_[i].low + bounds_[i].high - low;
-        const std::uint64_t key = spreadBits(cellOf(offset.x, scale)) | spreadBits(cellOf(offset.y, scale)) << 1 |
-                                  spreadBits(cellOf(offset.z, scale)) << 2;
+        std::uint64_t key = 0;
+        if (role_[i] != Absent) {
+            const Vector3 offset = bounds_[i].low + bounds_[i].high - low;
+            key = spreadBits(cellOf(offset.x, scale)) | spreadBits(cellOf(offset.y, scale)) << 1 |
+                  spreadBits(cellOf(offset.z, scale)) << 2;
+        }
         queryOrder_[i] = key << 32 | i;
     }
     // A radix sort on the 30-bit key, ten bits a pass: linear in the count, and stable.
@@ -223,7 +317,7 @@ void PhysicsWorld::orderQueries() {
     }
 }
 
-std::uint32_t PhysicsWorld::buildNode(std::uint32_t begin, std::uint32_t end) {
+void PhysicsWorld::buildNode(std::uint32_t begin, std::uint32_t end) {
     const auto index = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back(Node{});
     Vector3 low(std::numeric_limits<float>::infinity()), high(-std::numeric_limits<float>::infinity());
@@ -236,8 +330,8 @@ std::uint32_t PhysicsWorld::buildNode(std::uint32_t begin, std::uint32_t end) {
         centreLow = glm::min(centreLow, centre);
         centreHigh = glm::max(centreHigh, centre);
     }
-    std::uint32_t right = 0;
-    if (end - begin > kLeafSize) {
+    const bool leaf = end - begin <= kLeafSize;
+    if (!leaf) {
         const Vector3 spread = centreHigh - centreLow;
         const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
         const std::uint32_t middle = begin + (end - begin) / 2;
@@ -248,33 +342,28 @@ std::uint32_t PhysicsWorld::buildNode(std::uint32_t begin, std::uint32_t end) {
             return ca != cb ? ca < cb : a.proxy < b.proxy;
         });
         buildNode(begin, middle);
-        right = buildNode(middle, end);
+        buildNode(middle, end);
     }
-    nodes_[index] = Node{low, high, begin, end, right};
-    return index;
+    nodes_[index] = Node{low, high, begin, end, static_cast<std::uint32_t>(nodes_.size()), leaf};
 }
 
 template <class Visit>
 void PhysicsWorld::query(const Bounds& p, Visit&& visit) const {
-    // Halving at the median keeps the depth under log2 of the count, so the stack never runs out.
-    std::array<std::uint32_t, 64> stack;
-    std::size_t depth = 0;
+    // Nodes in depth-first order, each with the place where its subtree ends: a node that touches goes
+    // on to its first child, one that misses (or a leaf, once its items are tested) skips its subtree.
+    // No stack is needed.
+    const Node* nodes = nodes_.data();
+    const auto count = static_cast<std::uint32_t>(nodes_.size());
     std::uint32_t at = 0;
-    for (;;) {
-        const Node& node = nodes_[at];
-        if (boundsTouch(node.low, node.high, p.low, p.high)) {
-            if (node.right != 0) {
-                stack[depth++] = node.right;
-                ++at;
-                continue;
-            }
+    while (at < count) {
+        const Node& node = nodes[at];
+        const bool touch = boundsTouch(node.low, node.high, p.low, p.high);
+        if (touch && node.leaf)
             for (std::uint32_t i = node.begin; i < node.end; ++i) {
                 const Item& item = triggers_[i];
-                if (boundsTouch(item.low, item.high, p.low, p.high)) visit(item.proxy);
+                if (boundsTouch(item.low, item.high, p.low, p.high)) visit(i);
             }
-        }
-        if (depth == 0) return;
-        at = stack[--depth];
+        at = touch && !node.leaf ? at + 1 : node.skip;
     }
 }
 
