@@ -101,7 +101,8 @@ void PhysicsWorld::integrateAndGather(Engine& engine, float dt) {
     const std::size_t count = colliders.size();
     bounds_.resize(count);
     role_.assign(count, Absent);
-    boxes_.resize(count);
+    boxOf_.assign(count, kNoBox);
+    boxes_.clear();
     members_.resize(count);
     deferred_.clear();
 
@@ -157,7 +158,6 @@ void PhysicsWorld::gather(const PhysicsMember<Collider>& member, std::uint32_t p
     const Vector3 pad = (half + glm::abs(centre)) * 1e-5f + Vector3(1e-7f);
     bounds_[proxy] = Bounds{centre - half - pad, centre + half + pad};
     role_[proxy] = c->isTrigger() ? Trigger : Solid;
-    boxes_[proxy] = box;
     members_[proxy] = Member{c, &object};
 }
 
@@ -369,8 +369,18 @@ void PhysicsWorld::query(const Bounds& p, Visit&& visit) const {
 
 void PhysicsWorld::testPair(std::uint32_t ia, std::uint32_t ib) {
     if (members_[ia].object == members_[ib].object) return;   // an object's own colliders never enter each other
-    if (!boxes_[ia].overlaps(boxes_[ib])) return;
+    const std::uint32_t a = boxFor(ia), b = boxFor(ib);
+    if (!boxes_[a].overlaps(boxes_[b])) return;
     overlaps_.push_back(ia < ib ? Entry{ia, ib} : Entry{ib, ia});
+}
+
+std::uint32_t PhysicsWorld::boxFor(std::uint32_t proxy) {
+    // Made again from the collider as gathering made it: nothing has moved since.
+    if (boxOf_[proxy] == kNoBox) {
+        boxOf_[proxy] = static_cast<std::uint32_t>(boxes_.size());
+        boxes_.push_back(members_[proxy].collider->worldBox());
+    }
+    return boxOf_[proxy];
 }
 
 void PhysicsWorld::deliver(const Entry& e) {

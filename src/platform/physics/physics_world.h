@@ -68,13 +68,18 @@ private:
     template <class Visit>
     void query(const Bounds& b, Visit&& visit) const;   // calls visit(item) for each item b touches
     void testPair(std::uint32_t a, std::uint32_t b);
+    std::uint32_t boxFor(std::uint32_t proxy);
     void deliver(const Entry& e);
 
     Vector3 gravity_{0, -9.81f, 0};
     enum Role : std::uint8_t { Absent, Solid, Trigger };
     std::vector<Bounds> bounds_;        // per proxy
     std::vector<Role> role_;
-    std::vector<OrientedBox> boxes_;    // for the exact test
+    // The exact test's boxes, made at a proxy's first test in the step (most proxies never get one), so
+    // a step does not write a whole box for every collider.
+    static constexpr std::uint32_t kNoBox = 0xffffffffu;
+    std::vector<std::uint32_t> boxOf_;   // per proxy: its place in boxes_, or kNoBox
+    std::vector<OrientedBox> boxes_;
     std::vector<Member> members_;
     // A bounding-box tree over the triggers, split at the median of the centres along their widest
     // spread, so it stays balanced however the boxes are laid out. While the same triggers stay in play
