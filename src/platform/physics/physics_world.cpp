@@ -103,6 +103,7 @@ void PhysicsWorld::integrateAndGather(Engine& engine, float dt) {
     role_.assign(count, Absent);
     boxOf_.assign(count, kNoBox);
     boxes_.clear();
+    boxes_.reserve(count);   // at most one a proxy: a busier step than the last allocates nothing
     members_.resize(count);
     deferred_.clear();
 
@@ -213,6 +214,7 @@ void PhysicsWorld::buildTree() {
     for (std::uint32_t i = 0; i < bounds_.size(); ++i)
         if (role_[i] == Trigger) triggers_.push_back(Item{bounds_[i].low, bounds_[i].high, i});
     if (!triggers_.empty()) buildNode(0, static_cast<std::uint32_t>(triggers_.size()));
+    candidates_.reserve(triggers_.size());   // a group's candidates are distinct items
 }
 
 bool PhysicsWorld::refitTree() {
