@@ -63,10 +63,13 @@ void buildScene(Scene& s, int n, Layout layout) {
     Vector3 cluster(0);
     for (int i = 0; i < n; ++i) {
         Object& o = s.createObject("Box");
-        if (layout == Layout::Clusters && i % 50 == 0) cluster = Vector3(unit(random), unit(random), unit(random)) * side;
+        if (layout == Layout::Clusters && i % 50 == 0)
+            cluster = Vector3(unit(random), unit(random), unit(random)) * side;
         Vector3 at;
         switch (layout) {
-            case Layout::Lanes: at = Vector3(lane(random), lane(random), unit(random) * 0.5f * static_cast<float>(n)); break;
+            case Layout::Lanes:
+                at = Vector3(lane(random), lane(random), unit(random) * 0.5f * static_cast<float>(n));
+                break;
             case Layout::Cloud: at = Vector3(unit(random), unit(random), unit(random)) * side; break;
             case Layout::Clusters: at = cluster + Vector3(spread(random), spread(random), spread(random)); break;
         }

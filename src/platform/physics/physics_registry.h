@@ -13,8 +13,8 @@ class Object;
 template <class T>
 struct PhysicsMember {
     T* component;
-    Object* object;       // the component's object (it never moves to another)
-    std::uint64_t order;  // the object's creation serial: its place in scene order
+    Object* object;   // the component's object (it never moves to another)
+    std::uint64_t order;   // the object's creation serial: its place in scene order
 };
 
 class PhysicsRegistry {

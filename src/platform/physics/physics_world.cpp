@@ -247,7 +247,6 @@ bool PhysicsWorld::refitTree() {
     return true;
 }
 
-
 namespace {
 
 // The bits of a 10-bit number spread to every third place: interleaving three of them gives the
@@ -299,7 +298,7 @@ void PhysicsWorld::orderQueries(std::uint64_t registryChanges) {
         if (role_[i] != Absent) {
             const Vector3 offset = bounds_[i].low + bounds_[i].high - low;
             key = spreadBits(cellOf(offset.x, scale)) | spreadBits(cellOf(offset.y, scale)) << 1 |
-                  spreadBits(cellOf(offset.z, scale)) << 2;
+                spreadBits(cellOf(offset.z, scale)) << 2;
         }
         queryOrder_[i] = key << 32 | i;
     }

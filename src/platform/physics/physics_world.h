@@ -51,7 +51,7 @@ private:
     struct Node {   // a box around items [begin, end)
         Vector3 low, high;
         std::uint32_t begin, end;
-        std::uint32_t skip;    // the node after this one's subtree; the first child follows the node
+        std::uint32_t skip;   // the node after this one's subtree; the first child follows the node
         bool leaf;
     };
     struct Entry {
@@ -73,7 +73,7 @@ private:
 
     Vector3 gravity_{0, -9.81f, 0};
     enum Role : std::uint8_t { Absent, Solid, Trigger };
-    std::vector<Bounds> bounds_;        // per proxy
+    std::vector<Bounds> bounds_;   // per proxy
     std::vector<Role> role_;
     // The exact test's boxes, made at a proxy's first test in the step (most proxies never get one), so
     // a step does not write a whole box for every collider.

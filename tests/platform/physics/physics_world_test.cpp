@@ -75,8 +75,8 @@ std::size_t expectExactPairs(const PhysicsWorld& world, const std::vector<BoxCol
             const BoxCollider& a = *colliders[i];
             const BoxCollider& b = *colliders[j];
             if (!a.isTrigger() && !b.isTrigger()) continue;
-            const bool overlap = inPlay(a) && inPlay(b) && &a.object() != &b.object() &&
-                                 a.worldBox().overlaps(b.worldBox());
+            const bool overlap =
+                inPlay(a) && inPlay(b) && &a.object() != &b.object() && a.worldBox().overlaps(b.worldBox());
             expected += overlap ? 1 : 0;
             EXPECT_EQ(world.overlapping(a, b), overlap) << i << " " << j;
             if (world.overlapping(a, b) != overlap) return expected;   // one mismatch says enough
