@@ -42,11 +42,7 @@ void readAhead(const std::vector<PhysicsMember<T>>& list, std::size_t i) {
     readAhead(m.object, sizeof(Object));
 }
 
-}  // namespace
-
-namespace {
-
-constexpr std::uint32_t kLeafSize = 16;
+constexpr std::uint32_t kLeafSize = 16;   // items a leaf of the tree holds at most
 
 // Inclusive, as the exact test counts touching as overlapping. All six comparisons are made and
 // combined without a branch each: the outcome of a tree walk is hard to predict, and one mispredicted
