@@ -47,22 +47,32 @@ protected:
     void onTriggerEnter(Collider&) override { ++entries; }
 };
 
-// n boxes, one in ten a trigger (a thin turned blade), the rest moving cubes. Two layouts at a density
+// n boxes, one in ten a trigger (a thin turned blade), the rest moving cubes. Three layouts at a density
 // that does not change with n:
 //   lanes: the game's shape, cubes in nine lanes spread along z as a chart spreads them in time;
-//   cloud: a cube of space filled evenly, the hard case for a sweep along one axis.
-enum class Layout { Lanes = 0, Cloud = 1 };
+//   cloud: a cube of space filled evenly, the hard case for a sweep along one axis;
+//   clusters: clumps of 50 boxes a few units across, scattered through the cloud's cube.
+enum class Layout { Lanes = 0, Cloud = 1, Clusters = 2 };
 
 void buildScene(Scene& s, int n, Layout layout) {
     std::mt19937 random(7);
     const float side = 4.0f * std::cbrt(static_cast<float>(n));
     std::uniform_real_distribution<float> unit(0, 1), speed(-3, 3), angle(0, 180);
     std::uniform_int_distribution<int> lane(-1, 1);
+    std::normal_distribution<float> spread(0, 1.5f);
+    Vector3 cluster(0);
     for (int i = 0; i < n; ++i) {
         Object& o = s.createObject("Box");
-        const Vector3 at = layout == Layout::Lanes
-                               ? Vector3(lane(random), lane(random), unit(random) * 0.5f * static_cast<float>(n))
-                               : Vector3(unit(random), unit(random), unit(random)) * side;
+        if (layout == Layout::Clusters && i % 50 == 0)
+            cluster = Vector3(unit(random), unit(random), unit(random)) * side;
+        Vector3 at;
+        switch (layout) {
+            case Layout::Lanes:
+                at = Vector3(lane(random), lane(random), unit(random) * 0.5f * static_cast<float>(n));
+                break;
+            case Layout::Cloud: at = Vector3(unit(random), unit(random), unit(random)) * side; break;
+            case Layout::Clusters: at = cluster + Vector3(spread(random), spread(random), spread(random)); break;
+        }
         o.transform().setPosition(at);
         BoxCollider& c = o.add<BoxCollider>();
         o.add<EntryCounter>();
@@ -96,7 +106,10 @@ void runSteps(benchmark::State& state, bool wholeFrame, Layout layout) {
         if (++steps % 50 == 0)
             for (Body* b : bodies) b->setVelocity(-b->velocity());
     };
-    for (int i = 0; i < 300; ++i) {   // grows every buffer to its steady size
+    // Grows every buffer to its steady size. Clusters take longer: their turning cubes keep finding
+    // new pair counts for a while.
+    const int warmUp = layout == Layout::Clusters ? 3000 : 300;
+    for (int i = 0; i < warmUp; ++i) {
         swing();
         engine.runFrame(1);
     }
@@ -120,6 +133,7 @@ void runSteps(benchmark::State& state, bool wholeFrame, Layout layout) {
 
 void BM_PhysicsStepLanes(benchmark::State& state) { runSteps(state, false, Layout::Lanes); }
 void BM_PhysicsStepCloud(benchmark::State& state) { runSteps(state, false, Layout::Cloud); }
+void BM_PhysicsStepClusters(benchmark::State& state) { runSteps(state, false, Layout::Clusters); }
 void BM_FrameWithPhysics(benchmark::State& state) { runSteps(state, true, Layout::Lanes); }
 
 // PhysicsStepCloud/1000 and /10000 and the like: the ratio of the two shows the broadphase's growth.
@@ -132,6 +146,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PhysicsStepLanes)->Apply(sizes)->Name("PhysicsStepLanes");
 BENCHMARK(BM_PhysicsStepCloud)->Apply(sizes)->Name("PhysicsStepCloud");
+BENCHMARK(BM_PhysicsStepClusters)->Apply(sizes)->Name("PhysicsStepClusters");
 BENCHMARK(BM_FrameWithPhysics)->Apply(sizes)->Name("FrameWithPhysics");
 
 CLEAVE_BENCHMARK_MAIN();

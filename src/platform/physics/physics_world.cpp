@@ -2,24 +2,58 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/physics/body.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_registry.h"
 
 namespace {
 
 // Takes part in this step: on an active object that is not being removed.
-bool inPlay(const Component& c) {
-    const Object& o = c.object();
-    return !o.removalPending() && o.active();
+bool inPlay(const Object& o) { return !o.removalPending() && o.active(); }
+
+// The passes over bodies and colliders visit components and objects scattered over the heap, one
+// after the other, each a few cache lines. Asking for an entry's memory a few entries ahead lets those
+// reads overlap instead of waiting for each in turn; it changes nothing the loop computes.
+constexpr std::size_t kReadAhead = 8;
+
+void readAhead(const void* p, std::size_t bytes) {
+#if defined(__GNUC__) || defined(__clang__)
+    const char* at = static_cast<const char*>(p);
+    for (std::size_t line = 0; line < bytes && line < 256; line += 64) __builtin_prefetch(at + line);
+#else
+    (void)p;
+    (void)bytes;
+#endif
 }
 
-}  // namespace
+template <class T, class C>
+void readAhead(const std::vector<PhysicsMember<T>>& list, std::size_t i) {
+    if (i + kReadAhead >= list.size()) return;
+    const PhysicsMember<T>& m = list[i + kReadAhead];
+    if (!m.component) return;
+    readAhead(m.component, sizeof(C));
+    readAhead(m.object, sizeof(Object));
+}
+
+constexpr std::uint32_t kLeafSize = 16;   // items a leaf of the tree holds at most
+
+// Inclusive, as the exact test counts touching as overlapping. All six comparisons are made and
+// combined without a branch each: the outcome of a tree walk is hard to predict, and one mispredicted
+// branch costs more than the comparisons.
+bool boundsTouch(const Vector3& lowA, const Vector3& highA, const Vector3& lowB, const Vector3& highB) {
+    return static_cast<bool>(static_cast<int>(lowA.x <= highB.x) & static_cast<int>(lowB.x <= highA.x) &
+                             static_cast<int>(lowA.y <= highB.y) & static_cast<int>(lowB.y <= highA.y) &
+                             static_cast<int>(lowA.z <= highB.z) & static_cast<int>(lowB.z <= highA.z));
+}
+
+}   // namespace
 
 void PhysicsWorld::physicsStep(Engine& engine, float stepSeconds) {
     // The runner and the test engine add physics themselves; a second world would step every body
@@ -31,22 +65,19 @@ void PhysicsWorld::physicsStep(Engine& engine, float stepSeconds) {
         reportedDuplicate_ = true;
         return;
     }
-    integrate(engine, stepSeconds);
-    gatherColliders(engine);
-    findOverlaps();
+    integrateAndGather(engine, stepSeconds);
+    findOverlaps(engine.world().physics().changes());
 
     // Every entry of the step is known before the first one is delivered. Nothing is destroyed before
     // the end of the frame, so the proxies' pointers hold through the deliveries.
+    auto keyOf = [this](const Entry& e) {
+        return ColliderPairKey::of(members_[e.first].collider->handleId(), members_[e.second].collider->handleId());
+    };
     entries_.clear();
-    for (const Entry& e : overlaps_) {
-        const ColliderPairKey key =
-            ColliderPairKey::of(proxies_[e.first].collider->handleId(), proxies_[e.second].collider->handleId());
-        if (!overlapping_.contains(key)) entries_.push_back(e);
-    }
-    overlapping_.clear();
     for (const Entry& e : overlaps_)
-        overlapping_.insert(
-            ColliderPairKey::of(proxies_[e.first].collider->handleId(), proxies_[e.second].collider->handleId()));
+        if (!overlapping_.contains(keyOf(e))) entries_.push_back(e);
+    overlapping_.clear();
+    for (const Entry& e : overlaps_) overlapping_.insert(keyOf(e));
     if (entries_.empty()) return;
 
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
@@ -59,74 +90,231 @@ void PhysicsWorld::physicsStep(Engine& engine, float stepSeconds) {
     if (holding) world.hold().release();
 }
 
-void PhysicsWorld::integrate(Engine& engine, float dt) {
-    for (Body* b : engine.world().physics().bodies()) {
-        if (inPlay(*b)) b->integrate(dt, gravity_);
+void PhysicsWorld::integrateAndGather(Engine& engine, float dt) {
+    PhysicsRegistry& registry = engine.world().physics();
+    const std::vector<PhysicsMember<Body>>& bodies = registry.bodies();
+    const std::vector<PhysicsMember<Collider>>& colliders = registry.colliders();
+    const std::size_t count = colliders.size();
+    bounds_.resize(count);
+    role_.assign(count, Absent);
+    boxOf_.assign(count, kNoBox);
+    boxes_.clear();
+    boxes_.reserve(count);   // at most one a proxy: a busier step than the last allocates nothing
+    members_.resize(count);
+    deferred_.clear();
+
+    // One walk through both lists in scene order, so each object is read from memory once: its bodies
+    // move it, then its colliders take its new pose. A body only moves its own object, so a top-level
+    // object's pose is final once its own bodies have run; a collider under a parent waits until every
+    // body has moved, as the parent may have one further on.
+    auto integrate = [&](const PhysicsMember<Body>& member) {
+        Body& b = *member.component;
+        if (inPlay(*member.object)) b.integrate(dt, gravity_);
         // Cleared also for a body out of play, so a force never waits for it to come back.
-        b->force_ = Vector3(0);
-    }
-}
-
-void PhysicsWorld::gatherColliders(Engine& engine) {
-    proxies_.clear();
-    for (Collider* c : engine.world().physics().colliders()) {
-        if (!c->enabled() || !inPlay(*c)) continue;
-        const OrientedBox box = c->worldBox();
-        if (!box.finite()) {
-            // A NaN or infinite pose would overlap everything, or nothing, at random: keep it out.
-            if (!c->reportedNonFinite_) {
-                c->reportedNonFinite_ = true;
-                Log::line("physics: " + c->object().name() +
-                          ": the collider's world pose is not a finite number; it takes no part in "
-                          "trigger entries until its transform is valid again");
-            }
-            continue;
+        b.force_ = Vector3(0);
+    };
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        readAhead<Collider, BoxCollider>(colliders, i);
+        const PhysicsMember<Collider>& member = colliders[i];
+        for (; next < bodies.size() && bodies[next].order <= member.order; ++next) {
+            readAhead<Body, Body>(bodies, next);
+            integrate(bodies[next]);
         }
-        // Bounds a little wider than the box, so float rounding never lets the broadphase drop a pair
-        // that the exact test would call touching.
-        const Vector3 centre = box.centre();
-        const Vector3 half = box.boundsHalfExtent();
-        const Vector3 pad = (half + glm::abs(centre)) * 1e-5f + Vector3(1e-7f);
-        proxies_.push_back(Proxy{c, &c->object(), box, centre - half - pad, centre + half + pad, c->isTrigger()});
+        if (member.object->transform().parent())
+            deferred_.push_back(static_cast<std::uint32_t>(i));
+        else
+            gather(member, static_cast<std::uint32_t>(i));
     }
+    for (; next < bodies.size(); ++next) {
+        readAhead<Body, Body>(bodies, next);
+        integrate(bodies[next]);
+    }
+    for (const std::uint32_t i : deferred_) gather(colliders[i], i);
 }
 
-void PhysicsWorld::findOverlaps() {
-    overlaps_.clear();
-    triggers_.clear();
-    nodes_.clear();
-    if (proxies_.size() < 2) return;
+void PhysicsWorld::gather(const PhysicsMember<Collider>& member, std::uint32_t proxy) {
+    Collider* c = member.component;
+    const Object& object = *member.object;
+    if (!c->enabled() || !inPlay(object)) return;
+    const OrientedBox box = c->worldBox();
+    if (!box.finite()) {
+        // A NaN or infinite pose would overlap everything, or nothing, at random: keep it out.
+        if (!c->reportedNonFinite_) {
+            c->reportedNonFinite_ = true;
+            Log::line("physics: " + object.name() +
+                      ": the collider's world pose is not a finite number; it takes no part in "
+                      "trigger entries until its transform is valid again");
+        }
+        return;
+    }
+    // Bounds a little wider than the box, so float rounding never lets the broadphase drop a pair
+    // that the exact test would call touching.
+    const Vector3 centre = box.centre();
+    const Vector3 half = box.boundsHalfExtent();
+    const Vector3 pad = (half + glm::abs(centre)) * 1e-5f + Vector3(1e-7f);
+    bounds_[proxy] = Bounds{centre - half - pad, centre + half + pad};
+    role_[proxy] = c->isTrigger() ? Trigger : Solid;
+    members_[proxy] = Member{c, &object};
+}
 
+void PhysicsWorld::findOverlaps(std::uint64_t registryChanges) {
+    overlaps_.clear();
     // Only the triggers go in the tree: every collider is looked up among them, a trigger only among
     // those after it, so the solid pairs (most of a scene) are never looked at.
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i)
-        if (proxies_[i].trigger) triggers_.push_back(Item{proxies_[i].low, proxies_[i].high, i});
-    if (triggers_.empty()) return;
-    buildNode(0, static_cast<std::uint32_t>(triggers_.size()));
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-        const Proxy& p = proxies_[i];
-        if (p.trigger)
-            query(p, [this, i](std::uint32_t t) {
-                if (t > i) testPair(i, t);
-            });
-        else
-            query(p, [this, i](std::uint32_t t) { testPair(t, i); });
+    constexpr unsigned kTreeSteps = 16;
+    if (registryChanges != treeAtChange_ || ++treeAge_ >= kTreeSteps || !refitTree()) {
+        treeAtChange_ = registryChanges;
+        treeAge_ = 0;
+        buildTree();
     }
+    if (triggers_.empty()) return;
+    orderQueries(registryChanges);
+    // Neighbours in the order go down the tree together: a few of them walk it once with the box
+    // around them all, and each then tests only the triggers that box touched. Every pair whose bounds
+    // touch is still found, as each collider's bounds lie inside its group's box.
+    constexpr std::size_t kGroup = 8;
+    for (std::size_t start = 0; start < queryOrder_.size(); start += kGroup) {
+        const std::size_t end = std::min(start + kGroup, queryOrder_.size());
+        Bounds group{Vector3(std::numeric_limits<float>::infinity()), Vector3(-std::numeric_limits<float>::infinity())};
+        for (std::size_t k = start; k < end; ++k) {
+            const auto i = static_cast<std::uint32_t>(queryOrder_[k]);
+            if (role_[i] == Absent) continue;   // out of play since the order was made
+            group.low = glm::min(group.low, bounds_[i].low);
+            group.high = glm::max(group.high, bounds_[i].high);
+        }
+        candidates_.clear();
+        query(group, [this](std::uint32_t item) { candidates_.push_back(item); });
+        if (candidates_.empty()) continue;
+        for (std::size_t k = start; k < end; ++k) {
+            const auto i = static_cast<std::uint32_t>(queryOrder_[k]);
+            if (role_[i] == Absent) continue;
+            const Bounds& b = bounds_[i];
+            const bool trigger = role_[i] == Trigger;
+            for (const std::uint32_t c : candidates_) {
+                const Item& item = triggers_[c];
+                if (!boundsTouch(item.low, item.high, b.low, b.high)) continue;
+                // A trigger pair is tested from its earlier side only.
+                if (!trigger)
+                    testPair(item.proxy, i);
+                else if (item.proxy > i)
+                    testPair(i, item.proxy);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::buildTree() {
+    triggers_.clear();
+    nodes_.clear();
+    for (std::uint32_t i = 0; i < bounds_.size(); ++i)
+        if (role_[i] == Trigger) triggers_.push_back(Item{bounds_[i].low, bounds_[i].high, i});
+    if (!triggers_.empty()) buildNode(0, static_cast<std::uint32_t>(triggers_.size()));
+    candidates_.reserve(triggers_.size());   // a group's candidates are distinct items
+}
+
+bool PhysicsWorld::refitTree() {
+    // Only for the same triggers: as many as when it was built, each still a trigger in play.
+    std::size_t inPlay = 0;
+    for (const Role r : role_) inPlay += r == Trigger ? 1 : 0;
+    if (inPlay != triggers_.size()) return false;
+    for (Item& item : triggers_) {
+        if (role_[item.proxy] != Trigger) return false;
+        item.low = bounds_[item.proxy].low;
+        item.high = bounds_[item.proxy].high;
+    }
+    // Children follow their parent, so going backwards every node finds its children done.
+    for (std::size_t i = nodes_.size(); i-- > 0;) {
+        Node& node = nodes_[i];
+        if (node.leaf) {
+            node.low = triggers_[node.begin].low;
+            node.high = triggers_[node.begin].high;
+            for (std::uint32_t k = node.begin + 1; k < node.end; ++k) {
+                node.low = glm::min(node.low, triggers_[k].low);
+                node.high = glm::max(node.high, triggers_[k].high);
+            }
+        } else {
+            const Node& first = nodes_[i + 1];
+            const Node& second = nodes_[first.skip];
+            node.low = glm::min(first.low, second.low);
+            node.high = glm::max(first.high, second.high);
+        }
+    }
+    return true;
 }
 
 namespace {
 
-constexpr std::uint32_t kLeafSize = 4;
+// The bits of a 10-bit number spread to every third place: interleaving three of them gives the
+// position along a Morton curve, which visits nearby cells one after the other.
+std::uint64_t spreadBits(std::uint32_t v) {
+    std::uint64_t x = v & 0x3ffu;
+    x = (x | (x << 16)) & 0x30000ffULL;
+    x = (x | (x << 8)) & 0x300f00fULL;
+    x = (x | (x << 4)) & 0x30c30c3ULL;
+    x = (x | (x << 2)) & 0x9249249ULL;
+    return x;
+}
 
-// Inclusive, as the exact test counts touching as overlapping.
-bool boundsTouch(const Vector3& lowA, const Vector3& highA, const Vector3& lowB, const Vector3& highB) {
-    return lowA.x <= highB.x && lowB.x <= highA.x && lowA.y <= highB.y && lowB.y <= highA.y && lowA.z <= highB.z &&
-        lowB.z <= highA.z;
+// A coordinate's cell among 1,024 along the scene's widest side; a NaN or an overflow lands in cell 0,
+// which only costs the query order its locality.
+std::uint32_t cellOf(float offset, float scale) {
+    const float f = offset * scale;
+    return f > 0 ? (f < 1023.0f ? static_cast<std::uint32_t>(f) : 1023u) : 0u;
 }
 
 }   // namespace
 
-std::uint32_t PhysicsWorld::buildNode(std::uint32_t begin, std::uint32_t end) {
+void PhysicsWorld::orderQueries(std::uint64_t registryChanges) {
+    const std::size_t count = bounds_.size();
+    // Every proxy is in the order, out of play or not, so a kept order still holds each proxy of a
+    // later step exactly once while the registry's numbering stays the same.
+    constexpr unsigned kOrderSteps = 16;
+    if (registryChanges == orderedAtChange_ && count == orderedCount_ && ++orderAge_ < kOrderSteps &&
+        queryOrder_.size() == count)
+        return;
+    orderedAtChange_ = registryChanges;
+    orderedCount_ = count;
+    orderAge_ = 0;
+    Vector3 low(std::numeric_limits<float>::infinity()), high(-std::numeric_limits<float>::infinity());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (role_[i] == Absent) continue;
+        const Vector3 centre = bounds_[i].low + bounds_[i].high;   // doubled, as in the tree
+        low = glm::min(low, centre);
+        high = glm::max(high, centre);
+    }
+    // One scale for all three axes, so a long lane is ordered along its length.
+    const Vector3 extent = high - low;
+    const float widest = std::fmax(extent.x, std::fmax(extent.y, extent.z));
+    const float scale = widest > 0 ? 1023.0f / widest : 0.0f;
+    queryOrder_.resize(count);
+    sortScratch_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t key = 0;
+        if (role_[i] != Absent) {
+            const Vector3 offset = bounds_[i].low + bounds_[i].high - low;
+            key = spreadBits(cellOf(offset.x, scale)) | spreadBits(cellOf(offset.y, scale)) << 1 |
+                spreadBits(cellOf(offset.z, scale)) << 2;
+        }
+        queryOrder_[i] = key << 32 | i;
+    }
+    // A radix sort on the 30-bit key, ten bits a pass: linear in the count, and stable.
+    std::array<std::uint32_t, 1024> counts;
+    for (int shift = 32; shift < 62; shift += 10) {
+        counts.fill(0);
+        for (const std::uint64_t k : queryOrder_) ++counts[(k >> shift) & 1023u];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : counts) {
+            const std::uint32_t n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const std::uint64_t k : queryOrder_) sortScratch_[counts[(k >> shift) & 1023u]++] = k;
+        queryOrder_.swap(sortScratch_);
+    }
+}
+
+void PhysicsWorld::buildNode(std::uint32_t begin, std::uint32_t end) {
     const auto index = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back(Node{});
     Vector3 low(std::numeric_limits<float>::infinity()), high(-std::numeric_limits<float>::infinity());
@@ -139,8 +327,8 @@ std::uint32_t PhysicsWorld::buildNode(std::uint32_t begin, std::uint32_t end) {
         centreLow = glm::min(centreLow, centre);
         centreHigh = glm::max(centreHigh, centre);
     }
-    std::uint32_t right = 0;
-    if (end - begin > kLeafSize) {
+    const bool leaf = end - begin <= kLeafSize;
+    if (!leaf) {
         const Vector3 spread = centreHigh - centreLow;
         const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
         const std::uint32_t middle = begin + (end - begin) / 2;
@@ -151,47 +339,50 @@ std::uint32_t PhysicsWorld::buildNode(std::uint32_t begin, std::uint32_t end) {
             return ca != cb ? ca < cb : a.proxy < b.proxy;
         });
         buildNode(begin, middle);
-        right = buildNode(middle, end);
+        buildNode(middle, end);
     }
-    nodes_[index] = Node{low, high, begin, end, right};
-    return index;
+    nodes_[index] = Node{low, high, begin, end, static_cast<std::uint32_t>(nodes_.size()), leaf};
 }
 
 template <class Visit>
-void PhysicsWorld::query(const Proxy& p, Visit&& visit) const {
-    // Halving at the median keeps the depth under log2 of the count, so the stack never runs out.
-    std::array<std::uint32_t, 64> stack;
-    std::size_t depth = 0;
+void PhysicsWorld::query(const Bounds& p, Visit&& visit) const {
+    // Nodes in depth-first order, each with the place where its subtree ends: a node that touches goes
+    // on to its first child, one that misses (or a leaf, once its items are tested) skips its subtree.
+    // No stack is needed.
+    const Node* nodes = nodes_.data();
+    const auto count = static_cast<std::uint32_t>(nodes_.size());
     std::uint32_t at = 0;
-    for (;;) {
-        const Node& node = nodes_[at];
-        if (boundsTouch(node.low, node.high, p.low, p.high)) {
-            if (node.right != 0) {
-                stack[depth++] = node.right;
-                ++at;
-                continue;
-            }
+    while (at < count) {
+        const Node& node = nodes[at];
+        const bool touch = boundsTouch(node.low, node.high, p.low, p.high);
+        if (touch && node.leaf)
             for (std::uint32_t i = node.begin; i < node.end; ++i) {
                 const Item& item = triggers_[i];
-                if (boundsTouch(item.low, item.high, p.low, p.high)) visit(item.proxy);
+                if (boundsTouch(item.low, item.high, p.low, p.high)) visit(i);
             }
-        }
-        if (depth == 0) return;
-        at = stack[--depth];
+        at = touch && !node.leaf ? at + 1 : node.skip;
     }
 }
 
 void PhysicsWorld::testPair(std::uint32_t ia, std::uint32_t ib) {
-    const Proxy& a = proxies_[ia];
-    const Proxy& b = proxies_[ib];
-    if (a.object == b.object) return;   // an object's own colliders never enter each other
-    if (!a.box.overlaps(b.box)) return;
+    if (members_[ia].object == members_[ib].object) return;   // an object's own colliders never enter each other
+    const std::uint32_t a = boxFor(ia), b = boxFor(ib);
+    if (!boxes_[a].overlaps(boxes_[b])) return;
     overlaps_.push_back(ia < ib ? Entry{ia, ib} : Entry{ib, ia});
 }
 
+std::uint32_t PhysicsWorld::boxFor(std::uint32_t proxy) {
+    // Made again from the collider as gathering made it: nothing has moved since.
+    if (boxOf_[proxy] == kNoBox) {
+        boxOf_[proxy] = static_cast<std::uint32_t>(boxes_.size());
+        boxes_.push_back(members_[proxy].collider->worldBox());
+    }
+    return boxOf_[proxy];
+}
+
 void PhysicsWorld::deliver(const Entry& e) {
-    Collider& first = *proxies_[e.first].collider;
-    Collider& second = *proxies_[e.second].collider;
+    Collider& first = *members_[e.first].collider;
+    Collider& second = *members_[e.second].collider;
     // Index loops over the components present at the entry: a callback may add components.
     auto toObject = [](Object& o, Collider& other) {
         const std::size_t count = o.components().size();

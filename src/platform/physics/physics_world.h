@@ -34,12 +34,15 @@ public:
     std::size_t overlappingPairs() const { return overlapping_.size(); }
 
 private:
-    struct Proxy {
+    // Proxy i stands for the registry's collider i (scene order) in this step; one out of play is
+    // absent. What each pass reads is kept in an array of its own, so the broadphase walks 24-byte
+    // bounds rather than whole records.
+    struct Bounds {   // the world axis-aligned bounds, a little wide
+        Vector3 low, high;
+    };
+    struct Member {
         Collider* collider;
         const Object* object;
-        OrientedBox box;
-        Vector3 low, high;         // the world axis-aligned bounds, a little wide
-        bool trigger;
     };
     struct Item {   // a trigger's bounds, kept beside each other for the tree
         Vector3 low, high;
@@ -48,27 +51,55 @@ private:
     struct Node {   // a box around items [begin, end)
         Vector3 low, high;
         std::uint32_t begin, end;
-        std::uint32_t right;   // the second child (the first follows the node); 0 for a leaf
+        std::uint32_t skip;   // the node after this one's subtree; the first child follows the node
+        bool leaf;
     };
     struct Entry {
         std::uint32_t first, second;   // proxies, first earlier in scene order
     };
 
-    void integrate(Engine& engine, float dt);
-    void gatherColliders(Engine& engine);
-    void findOverlaps();
-    std::uint32_t buildNode(std::uint32_t begin, std::uint32_t end);
+    void integrateAndGather(Engine& engine, float dt);
+    void gather(const PhysicsMember<Collider>& member, std::uint32_t proxy);
+    void findOverlaps(std::uint64_t registryChanges);
+    void buildTree();
+    void orderQueries(std::uint64_t registryChanges);
+    bool refitTree();
+    void buildNode(std::uint32_t begin, std::uint32_t end);
     template <class Visit>
-    void query(const Proxy& p, Visit&& visit) const;
+    void query(const Bounds& b, Visit&& visit) const;   // calls visit(item) for each item b touches
     void testPair(std::uint32_t a, std::uint32_t b);
+    std::uint32_t boxFor(std::uint32_t proxy);
     void deliver(const Entry& e);
 
     Vector3 gravity_{0, -9.81f, 0};
-    std::vector<Proxy> proxies_;        // in scene order
+    enum Role : std::uint8_t { Absent, Solid, Trigger };
+    std::vector<Bounds> bounds_;   // per proxy
+    std::vector<Role> role_;
+    // The exact test's boxes, made at a proxy's first test in the step (most proxies never get one), so
+    // a step does not write a whole box for every collider.
+    static constexpr std::uint32_t kNoBox = 0xffffffffu;
+    std::vector<std::uint32_t> boxOf_;   // per proxy: its place in boxes_, or kNoBox
+    std::vector<OrientedBox> boxes_;
+    std::vector<Member> members_;
     // A bounding-box tree over the triggers, split at the median of the centres along their widest
-    // spread, so it stays balanced however the boxes are laid out.
+    // spread, so it stays balanced however the boxes are laid out. While the same triggers stay in play
+    // it is kept and only its boxes are made again from the new bounds, for a few steps: the pairs it
+    // finds are the same either way, only the walk gets longer as things move from where it was split.
     std::vector<Item> triggers_;   // grouped by leaf
     std::vector<Node> nodes_;   // depth first, the root at 0
+    std::vector<std::uint32_t> candidates_;   // the triggers (items) near a group of colliders
+    std::uint64_t treeAtChange_ = 0;
+    unsigned treeAge_ = 0;
+    // The proxies in the order they query the tree: along a curve through space, so consecutive
+    // queries walk nearly the same way down it (its branches predictable, its nodes in cache). Pairs
+    // are put in scene order before anything depends on their order.
+    // Things move little from one step to the next, so the order is made again only every few steps
+    // or when the registry's lists change (which renumbers the proxies).
+    std::vector<std::uint64_t> queryOrder_, sortScratch_;   // a space key above each proxy number
+    std::uint64_t orderedAtChange_ = 0;
+    std::size_t orderedCount_ = 0;
+    unsigned orderAge_ = 0;
+    std::vector<std::uint32_t> deferred_;   // colliders under a parent, placed after every body moved
     std::vector<Entry> overlaps_;       // this step's trigger pairs
     std::vector<Entry> entries_;        // the new ones among them
     PairSet overlapping_;               // the pairs of the last step

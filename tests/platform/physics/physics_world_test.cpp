@@ -65,6 +65,26 @@ struct TriggerScene {
 
 const Vector3 kFar(10, 0, 0);
 
+// Physics' pairs after the last step against the exact test over every pair of colliders in play.
+// Returns the number of overlapping pairs.
+std::size_t expectExactPairs(const PhysicsWorld& world, const std::vector<BoxCollider*>& colliders) {
+    auto inPlay = [](const BoxCollider& c) { return c.enabled() && c.object().active(); };
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < colliders.size(); ++i)
+        for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+            const BoxCollider& a = *colliders[i];
+            const BoxCollider& b = *colliders[j];
+            if (!a.isTrigger() && !b.isTrigger()) continue;
+            const bool overlap =
+                inPlay(a) && inPlay(b) && &a.object() != &b.object() && a.worldBox().overlaps(b.worldBox());
+            expected += overlap ? 1 : 0;
+            EXPECT_EQ(world.overlapping(a, b), overlap) << i << " " << j;
+            if (world.overlapping(a, b) != overlap) return expected;   // one mismatch says enough
+        }
+    EXPECT_EQ(world.overlappingPairs(), expected);
+    return expected;
+}
+
 }  // namespace
 
 TEST(Triggers, APairEntersOnceWhileItOverlapsAndAgainAfterItSeparates) {
@@ -304,20 +324,68 @@ TEST(Triggers, EveryOverlappingPairIsFoundWhateverTheLayout) {
         });
         t.start("S");
         t.frames(1);
-        const PhysicsWorld& world = *t.engine.module<PhysicsWorld>();
-        std::size_t expected = 0;
-        for (std::size_t i = 0; i < colliders.size(); ++i)
-            for (std::size_t j = i + 1; j < colliders.size(); ++j) {
-                const BoxCollider& a = *colliders[i];
-                const BoxCollider& b = *colliders[j];
-                if (!a.isTrigger() && !b.isTrigger()) continue;
-                const bool overlap = a.worldBox().overlaps(b.worldBox());
-                expected += overlap ? 1 : 0;
-                ASSERT_EQ(world.overlapping(a, b), overlap) << i << " " << j;
-            }
-        EXPECT_EQ(world.overlappingPairs(), expected);
+        const std::size_t expected = expectExactPairs(*t.engine.module<PhysicsWorld>(), colliders);
         if (layout != Scattered) {
             EXPECT_GT(expected, 0u);
         }
     }
+}
+
+TEST(Triggers, EveryOverlappingPairIsFoundStepAfterStepWhileThingsMoveAndChange) {
+    // What physics keeps from step to step (the trigger tree, refitted; the order of the lookups) must
+    // never cost a pair. Bodies move triggers and solids alike; colliders under parents made after them
+    // follow a parent whose body moves it in the same step; colliders are switched off and on, turned
+    // into triggers and back, and new ones made.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0, 1);
+    TestEngine t{kStepRate};
+    std::vector<BoxCollider*> colliders;
+    auto add = [&](Scene& s, int i, Object* parent) {
+        Object& o = s.createObject("Box" + std::to_string(i));
+        o.transform().setPosition(Vector3(unit(random), unit(random), unit(random)) * 12.0f);
+        o.transform().setRotation(eulerDegrees(unit(random) * 360, unit(random) * 360, 0));
+        o.transform().setLocalScale(Vector3(0.3f + unit(random) * 1.5f, 0.1f + unit(random), 0.5f));
+        if (parent) o.transform().setParent(parent);
+        BoxCollider& c = o.add<BoxCollider>();
+        c.setTrigger(i % 3 == 0);
+        colliders.push_back(&c);
+        return &o;
+    };
+    auto move = [&](Object& o, float speed) {
+        Body& b = o.add<Body>();
+        b.setUseGravity(false);
+        b.setVelocity((Vector3(unit(random), unit(random), unit(random)) - 0.5f) * speed);
+        b.setAngularVelocity(Vector3(0, unit(random) * 3, 0));
+    };
+    t.scene("S", [&](Scene& s) {
+        std::vector<Object*> children;
+        for (int i = 0; i < 150; ++i) {
+            Object* o = add(s, i, nullptr);
+            if (i % 2 == 0) move(*o, 12);
+            if (i % 10 == 5) children.push_back(o);
+        }
+        // Parents made after their children: their bodies come later in scene order.
+        for (Object* child : children) {
+            Object& parent = s.createObject("Carrier");
+            parent.transform().setPosition(child->transform().position());
+            child->transform().setParent(&parent);
+            move(parent, 40);
+        }
+    });
+    t.start("S");
+    const PhysicsWorld& world = *t.engine.module<PhysicsWorld>();
+    std::size_t seen = 0;
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE(step);
+        for (std::size_t k = 0; k < 12; ++k) {
+            BoxCollider& some = *colliders[(static_cast<std::size_t>(step) * 7 + k * 13) % colliders.size()];
+            if (step % 3 == 0) some.setEnabled(!some.enabled());
+            if (step % 5 == 0 && k < 3) some.setTrigger(!some.isTrigger());
+        }
+        if (step % 20 == 10) add(t.engine.scene(), 1000 + step, nullptr);
+        t.frames(1);
+        seen += expectExactPairs(world, colliders);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(seen, 60u);   // pairs were there to find
 }
