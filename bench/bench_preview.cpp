@@ -67,7 +67,13 @@ void BM_WholeSongDecode(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_LevelSelectOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Name("SceneOpen/LevelSelect");
+// A fixed count: each opening also waits, untimed, for its preview's clip and fade (~0.1 s), so a
+// minimum timed duration would take minutes.
+BENCHMARK(BM_LevelSelectOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(40)
+    ->Name("SceneOpen/LevelSelect");
 BENCHMARK(BM_PreviewExcerpt)->Unit(benchmark::kMillisecond)->UseRealTime()->Name("PreviewClip/Excerpt");
 BENCHMARK(BM_WholeSongDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Name("PreviewClip/WholeSong");
 
