@@ -212,8 +212,9 @@ struct AudioClip::Stream {
 #endif
 };
 
-// Opens a WAV file at the mixer's rate as a streamed clip; nullptr where it must be decoded whole
-// (another rate, an unusual layout, an error the whole-file decoder reports in its own words).
+// Opens a WAV file as a streamed clip (at another rate, converted as it streams); nullptr where it must
+// be decoded whole (an excerpt at another rate, an unusual layout, an error the whole-file decoder reports
+// in its own words).
 struct StreamedClipMaker {
     // With `excerpt`, only that stretch of the file (its first frame found by seeking), faded at its ends.
     static AudioClipPtr open(const std::string& name, const fs::path& file, std::string& warning,
@@ -244,12 +245,16 @@ struct StreamedClipMaker {
             fadeFrames = span.fade;
             if (!note.empty()) layout.warning = note;
         }
-        if (!layout.error.empty() || layout.needsMore || layout.sampleRate != kAudioSampleRate || layout.frames == 0 ||
-            std::fseek(in, static_cast<long>(layout.dataOffset), SEEK_SET) != 0) {
+        // A whole file at another rate streams too, converted on the clip's thread; an excerpt of one is
+        // decoded whole and cut (its span is in the file's frames).
+        const bool convert = layout.sampleRate != kAudioSampleRate;
+        if (!layout.error.empty() || layout.needsMore || layout.sampleRate <= 0 || (convert && excerpt) ||
+            layout.frames == 0 || std::fseek(in, static_cast<long>(layout.dataOffset), SEEK_SET) != 0) {
             std::fclose(in);
             return nullptr;
         }
         warning = layout.warning;
+        if (convert) return converted(name, in, layout);
         auto stream = std::make_unique<AudioClip::Stream>();
         stream->samples =
             std::make_unique_for_overwrite<float[]>(layout.frames * static_cast<std::size_t>(layout.channels));
@@ -267,18 +272,57 @@ struct StreamedClipMaker {
         } else {
             std::fclose(in);
         }
-        return AudioClipPtr(
-            new AudioClip(name, std::move(stream), layout.channels, static_cast<std::int64_t>(layout.frames)));
+        return AudioClipPtr(new AudioClip(name, std::move(stream), layout.channels,
+                                          static_cast<std::int64_t>(layout.frames), kAudioSampleRate));
 #endif
     }
+
+#ifndef __EMSCRIPTEN__
+    // The file's samples read whole on the clip's thread, then converted to the mixer's rate a block at a
+    // time, each published as it is done: the same frames resample() makes of the decoded file. Every
+    // buffer is made here, on load, so the thread allocates nothing while the game plays.
+    static AudioClipPtr converted(const std::string& name, std::FILE* in, const WavLayout& layout) {
+        auto converter = std::make_shared<const Resampler>(layout.channels, layout.sampleRate, kAudioSampleRate);
+        const auto inFrames = static_cast<std::int64_t>(layout.frames);
+        const std::int64_t outFrames = converter->outFrames(inFrames);
+        const auto channels = static_cast<std::size_t>(layout.channels);
+        if (outFrames == 0) {
+            std::fclose(in);
+            return nullptr;
+        }
+        auto stream = std::make_unique<AudioClip::Stream>();
+        stream->samples = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(outFrames) * channels);
+        auto input = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(inFrames) * channels);
+        std::vector<unsigned char> buffer(static_cast<std::size_t>(kBlock) * static_cast<std::size_t>(layout.bytesPerSample) *
+                                          channels);
+        float* out = stream->samples.get();
+        std::atomic<std::int64_t>& ready = stream->ready;
+        stream->decoder = std::jthread([in, layout, converter, input = std::move(input), inFrames, outFrames, out,
+                                        &ready, buffer = std::move(buffer)](const std::stop_token& stop) mutable {
+            std::atomic<std::int64_t> read{0};
+            decodeFrames(stop, in, layout, input.get(), read, inFrames, buffer, 0);
+            std::fclose(in);
+            const auto step = static_cast<std::ptrdiff_t>(layout.channels);
+            for (std::int64_t done = 0; done < outFrames && !stop.stop_requested();) {
+                const std::int64_t end = std::min(outFrames, done + kBlock);
+                converter->run(input.get(), inFrames, done, end, out + done * step);
+                done = end;
+                ready.store(done, std::memory_order_release);
+                ready.notify_all();
+            }
+        });
+        return AudioClipPtr(new AudioClip(name, std::move(stream), layout.channels, outFrames, layout.sampleRate));
+    }
+#endif
 };
 
-AudioClip::AudioClip(std::string name, std::unique_ptr<Stream> stream, int channels, std::int64_t frames)
+AudioClip::AudioClip(std::string name, std::unique_ptr<Stream> stream, int channels, std::int64_t frames,
+                     int sourceRate)
     : name_(std::move(name)),
       stream_(std::move(stream)),
       data_(stream_->samples.get()),
       channels_(channels),
-      sourceRate_(kAudioSampleRate),
+      sourceRate_(sourceRate),
       frames_(frames) {}
 
 AudioClip::~AudioClip() = default;

@@ -84,7 +84,7 @@ public:
 
 private:
     friend struct StreamedClipMaker;
-    AudioClip(std::string name, std::unique_ptr<Stream> stream, int channels, std::int64_t frames);
+    AudioClip(std::string name, std::unique_ptr<Stream> stream, int channels, std::int64_t frames, int sourceRate);
     void waitFor(std::int64_t frames) const;
 
     std::string name_;

@@ -30,34 +30,29 @@ std::int64_t resampledFrames(std::int64_t frames, int fromRate, int toRate) {
     return (frames * toRate + fromRate / 2) / fromRate;
 }
 
-std::vector<float> resample(const std::vector<float>& in, int channels, int fromRate, int toRate) {
-    if (channels <= 0 || fromRate <= 0 || toRate <= 0) return {};
-    if (fromRate == toRate) return in;
-    const std::int64_t inFrames = static_cast<std::int64_t>(in.size()) / channels;
-    const std::int64_t outFrames = resampledFrames(inFrames, fromRate, toRate);
-    if (outFrames == 0) return {};
-
+Resampler::Resampler(int channels, int fromRate, int toRate)
+    : channels_(channels), fromRate_(fromRate), toRate_(toRate) {
     // Output frame j sits at input time j * from / to. With the ratio reduced, the fractional part
     // takes `phases` values only, so each phase's weights are worked out once.
     const int g = std::gcd(fromRate, toRate);
-    const std::int64_t step = fromRate / g;    // input advance per output frame, in 1/phases
-    const int phases = toRate / g;
+    step_ = fromRate / g;
+    phases_ = toRate / g;
     const double cutoff = std::min(1.0, static_cast<double>(toRate) / fromRate);   // of the input Nyquist
-    const int halfTaps = static_cast<int>(std::ceil(kZeroCrossings / cutoff));
-    const int taps = 2 * halfTaps;
+    halfTaps_ = static_cast<int>(std::ceil(kZeroCrossings / cutoff));
+    taps_ = 2 * halfTaps_;
     const double i0Beta = besselI0(kKaiserBeta);
 
-    std::vector<float> weights(static_cast<std::size_t>(phases) * static_cast<std::size_t>(taps));
-    for (int p = 0; p < phases; ++p) {
-        const double frac = static_cast<double>(p) / phases;
+    weights_.resize(static_cast<std::size_t>(phases_) * static_cast<std::size_t>(taps_));
+    for (int p = 0; p < phases_; ++p) {
+        const double frac = static_cast<double>(p) / phases_;
         double sum = 0;
-        float* w = &weights[static_cast<std::size_t>(p) * static_cast<std::size_t>(taps)];
-        for (int k = 0; k < taps; ++k) {
+        float* w = &weights_[static_cast<std::size_t>(p) * static_cast<std::size_t>(taps_)];
+        for (int k = 0; k < taps_; ++k) {
             // Tap k reads input frame floor(t) - halfTaps + 1 + k.
-            const double x = static_cast<double>(k - halfTaps + 1) - frac;
+            const double x = static_cast<double>(k - halfTaps_ + 1) - frac;
             const double u = x * cutoff;
             const double sinc = u == 0 ? 1.0 : std::sin(kPi * u) / (kPi * u);
-            const double r = x / (halfTaps + 1);
+            const double r = x / (halfTaps_ + 1);
             const double window = std::fabs(r) >= 1 ? 0.0 : besselI0(kKaiserBeta * std::sqrt(1 - r * r)) / i0Beta;
             const double v = cutoff * sinc * window;
             w[k] = static_cast<float>(v);
@@ -65,42 +60,66 @@ std::vector<float> resample(const std::vector<float>& in, int channels, int from
         }
         // Unity gain at DC for every phase, so a constant stays constant (no ripple at the phase rate).
         if (sum != 0)
-            for (int k = 0; k < taps; ++k) w[k] = static_cast<float>(w[k] / sum);
+            for (int k = 0; k < taps_; ++k) w[k] = static_cast<float>(w[k] / sum);
     }
+}
 
-    std::vector<float> out(static_cast<std::size_t>(outFrames) * static_cast<std::size_t>(channels));
-    for (std::int64_t j = 0; j < outFrames; ++j) {
-        const std::int64_t pos = j * step;   // input time in 1/phases units
-        const std::int64_t whole = pos / phases;
-        const int phase = static_cast<int>(pos % phases);
-        const float* w = &weights[static_cast<std::size_t>(phase) * static_cast<std::size_t>(taps)];
-        const std::int64_t first = whole - halfTaps + 1;
-        float* o = &out[static_cast<std::size_t>(j * channels)];
-        if (first >= 0 && first + taps <= inFrames) {
-            const float* x = &in[static_cast<std::size_t>(first * channels)];
+void Resampler::run(const float* in, std::int64_t inFrames, std::int64_t first, std::int64_t end, float* out) const {
+    const int channels = channels_, taps = taps_;
+    for (std::int64_t j = first; j < end; ++j) {
+        const std::int64_t pos = j * step_;   // input time in 1/phases units
+        const std::int64_t whole = pos / phases_;
+        const int phase = static_cast<int>(pos % phases_);
+        const float* w = &weights_[static_cast<std::size_t>(phase) * static_cast<std::size_t>(taps)];
+        const std::int64_t from = whole - halfTaps_ + 1;
+        float* o = out + (j - first) * channels;
+        if (from >= 0 && from + taps <= inFrames) {
+            const float* x = in + from * channels;
+            // Four running sums a channel: the additions no longer wait on one another (one sum a channel
+            // made the conversion latency-bound).
             if (channels == 1) {
-                double acc = 0;
-                for (int k = 0; k < taps; ++k) acc += static_cast<double>(w[k]) * x[k];
-                o[0] = static_cast<float>(acc);
+                double acc[4] = {0, 0, 0, 0};
+                int k = 0;
+                for (; k + 4 <= taps; k += 4)
+                    for (int l = 0; l < 4; ++l) acc[l] += static_cast<double>(w[k + l]) * x[k + l];
+                for (; k < taps; ++k) acc[0] += static_cast<double>(w[k]) * x[k];
+                o[0] = static_cast<float>((acc[0] + acc[1]) + (acc[2] + acc[3]));
             } else {
-                double left = 0, right = 0;
-                for (std::ptrdiff_t k = 0; k < taps; ++k) {
-                    left += static_cast<double>(w[k]) * x[2 * k];
-                    right += static_cast<double>(w[k]) * x[2 * k + 1];
+                double left[4] = {0, 0, 0, 0}, right[4] = {0, 0, 0, 0};
+                std::ptrdiff_t k = 0;
+                for (; k + 4 <= taps; k += 4)
+                    for (int l = 0; l < 4; ++l) {
+                        left[l] += static_cast<double>(w[k + l]) * x[2 * (k + l)];
+                        right[l] += static_cast<double>(w[k + l]) * x[2 * (k + l) + 1];
+                    }
+                for (; k < taps; ++k) {
+                    left[0] += static_cast<double>(w[k]) * x[2 * k];
+                    right[0] += static_cast<double>(w[k]) * x[2 * k + 1];
                 }
-                o[0] = static_cast<float>(left);
-                o[1] = static_cast<float>(right);
+                o[0] = static_cast<float>((left[0] + left[1]) + (left[2] + left[3]));
+                o[1] = static_cast<float>((right[0] + right[1]) + (right[2] + right[3]));
             }
             continue;
         }
         for (int c = 0; c < channels; ++c) {   // near the ends: silence beyond both
             double acc = 0;
             for (int k = 0; k < taps; ++k) {
-                const std::int64_t i = first + k;
-                if (i >= 0 && i < inFrames) acc += static_cast<double>(w[k]) * in[static_cast<std::size_t>(i * channels + c)];
+                const std::int64_t i = from + k;
+                if (i >= 0 && i < inFrames) acc += static_cast<double>(w[k]) * in[i * channels + c];
             }
             o[c] = static_cast<float>(acc);
         }
     }
+}
+
+std::vector<float> resample(const std::vector<float>& in, int channels, int fromRate, int toRate) {
+    if (channels <= 0 || fromRate <= 0 || toRate <= 0) return {};
+    if (fromRate == toRate) return in;
+    const std::int64_t inFrames = static_cast<std::int64_t>(in.size()) / channels;
+    const Resampler converter(channels, fromRate, toRate);
+    const std::int64_t outFrames = converter.outFrames(inFrames);
+    if (outFrames == 0) return {};
+    std::vector<float> out(static_cast<std::size_t>(outFrames) * static_cast<std::size_t>(channels));
+    converter.run(in.data(), inFrames, 0, outFrames, out.data());
     return out;
 }

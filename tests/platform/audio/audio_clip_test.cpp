@@ -269,19 +269,21 @@ TEST_F(AudioClipTest, ASongLongFileIsStreamedAndPlaysExactlyWhatTheWholeFileDeco
     const Case cases[] = {
         {"at the mixer rate", wav(fmtBody(1, 2, 48000, 16), samples), true},
         {"a long chunk before the samples", longChunkFirst(samples), false},
-        {"another rate", wav(fmtBody(1, 2, 44100, 16), samples), false},
+        {"another rate, converted as it streams", wav(fmtBody(1, 2, 44100, 16), samples), true},
     };
     for (const Case& c : cases) {
         write("sounds/song.wav", c.file);
         const AudioClipPtr clip = load("sounds/song.wav");
         EXPECT_EQ(clip->isStreamed(), c.streamed) << c.name;
         if (c.streamed) {
-            const DecodedAudio whole = decodeWav(c.file);
-            ASSERT_EQ(clip->frames(), frames) << c.name;
+            const DecodedAudio decoded = decodeWav(c.file);
+            const std::vector<float> whole = resample(decoded.samples, 2, decoded.sampleRate, 48000);
+            const auto wholeFrames = static_cast<std::int64_t>(whole.size() / 2);
+            ASSERT_EQ(clip->frames(), wholeFrames) << c.name;
+            EXPECT_EQ(clip->sourceSampleRate(), decoded.sampleRate) << c.name;
             // Read from the end first: a read ahead of the decoder waits for it.
-            EXPECT_EQ(clip->sample(frames - 1, 1), whole.samples.back()) << c.name;
-            EXPECT_TRUE(
-                std::equal(whole.samples.begin(), whole.samples.end(), clip->samples().begin(), clip->samples().end()))
+            EXPECT_EQ(clip->sample(wholeFrames - 1, 1), whole.back()) << c.name;
+            EXPECT_TRUE(std::equal(whole.begin(), whole.end(), clip->samples().begin(), clip->samples().end()))
                 << c.name;
         } else {
             EXPECT_GT(clip->frames(), 0) << c.name;
