@@ -1,6 +1,9 @@
 #include "platform/app/sdl_event_pump.h"
 
+#include "platform/app/sdl_gl_window.h"
+#include "platform/core/engine.h"
 #include "platform/input/input_module.h"
+#include "platform/render/gl_renderer.h"
 
 namespace {
 
@@ -35,6 +38,13 @@ std::optional<Key> sdlKeyOf(const SDL_KeyboardEvent& e) {
     }
 }
 
+SdlFrameEvents SdlEventPump::poll(InputModule* input, const SdlGlWindow& window, SDL_AudioDeviceID audioDevice) {
+    const PixelSize w = window.windowSize();
+    const PixelSize d = window.drawableSize();
+    return poll(input, Vector2(static_cast<float>(w.width), static_cast<float>(w.height)),
+                Vector2(static_cast<float>(d.width), static_cast<float>(d.height)), audioDevice);
+}
+
 SdlFrameEvents SdlEventPump::poll(InputModule* input, Vector2 windowSize, Vector2 drawableSize,
                                   SDL_AudioDeviceID audioDevice) {
     SdlFrameEvents frame;
@@ -59,4 +69,14 @@ SdlFrameEvents SdlEventPump::poll(InputModule* input, Vector2 windowSize, Vector
         }
     }
     return frame;
+}
+
+void followDrawable(Engine& engine, GlRenderer& renderer, const SdlGlWindow& window, bool drawing) {
+    const PixelSize d = window.drawableSize();
+    if (d.width < 1 || d.height < 1 || !drawing) {
+        renderer.setTarget(0, 0, 0);
+        return;
+    }
+    if (d.width != engine.screenWidth() || d.height != engine.screenHeight()) engine.setScreenSize(d.width, d.height);
+    renderer.setTarget(0, d.width, d.height);
 }

@@ -56,7 +56,7 @@ public:
             Log::line("gl: cannot draw in the window: " + error);
             return false;
         }
-        followDrawable(engine);
+        followDrawable(engine, *renderer_, *window_);
         audio_ = SdlAudioOutput::open(engine);
         input_ = engine.module<InputModule>();
         if (!input_) Log::line("app: the engine has no input module; mouse and touch go unread");
@@ -71,19 +71,14 @@ public:
     }
 
     std::int64_t beginFrame(Engine& engine) override {
-        const PixelSize w = window_->windowSize();
-        const PixelSize d = window_->drawableSize();
-        const Vector2 windowSize(static_cast<float>(w.width), static_cast<float>(w.height));
-        const Vector2 drawableSize(static_cast<float>(d.width), static_cast<float>(d.height));
         // F11 (a key press of the frame before, from the player or a script) toggles the full screen.
         if (input_ && input_->keyboard().pressed(Key::F11)) toggleFullscreen();
         if (const int wish = engine.takeFullscreenRequest(); wish >= 0) setFullscreen(wish == 1);
-        const SdlFrameEvents events =
-            events_.poll(input_, windowSize, drawableSize, audio_ ? audio_->device() : SDL_AudioDeviceID{0});
+        const SdlFrameEvents events = events_.poll(input_, *window_, audio_ ? audio_->device() : SDL_AudioDeviceID{0});
         if (events.closed) closed_ = true;
         if (events.audioDeviceLost && audio_) audio_->deviceLost(engine);
         if (closed_) return -1;
-        followDrawable(engine);
+        followDrawable(engine, *renderer_, *window_);
 
         const std::uint64_t now = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(now - last_) / frequency_;
@@ -135,17 +130,6 @@ private:
             Log::line(std::string("app: cannot switch the full screen: ") + SDL_GetError());
     }
     void toggleFullscreen() { setFullscreen(!fullscreen()); }
-
-    // The game's screen is the drawable: pixels, not window units, so UI and camera match the screen.
-    void followDrawable(Engine& engine) {
-        const PixelSize d = window_->drawableSize();
-        if (d.width < 1 || d.height < 1) {   // minimised: nothing to draw into
-            renderer_->setTarget(0, 0, 0);
-            return;
-        }
-        if (d.width != engine.screenWidth() || d.height != engine.screenHeight()) engine.setScreenSize(d.width, d.height);
-        renderer_->setTarget(0, d.width, d.height);
-    }
 
     RunOptions options_;
     std::unique_ptr<SdlGlWindow> window_;

@@ -59,7 +59,8 @@ public:
             Log::line("gl: cannot draw in the page: " + error);
             return false;
         }
-        followCanvas(engine);
+        // The game's screen is the canvas's pixels (CSS size times the device's pixel ratio).
+        followDrawable(engine, *renderer_, *window_, drawing_);
         if (fixedRate_)
             NullAudioOutput::install(engine, 0);   // pulled on the simulated clock
         else
@@ -75,15 +76,10 @@ public:
     }
 
     std::int64_t beginFrame(Engine& engine) override {
-        const PixelSize w = window_->windowSize();
-        const PixelSize d = window_->drawableSize();
-        const Vector2 windowSize(static_cast<float>(w.width), static_cast<float>(w.height));
-        const Vector2 drawableSize(static_cast<float>(d.width), static_cast<float>(d.height));
-        const SdlFrameEvents events =
-            events_.poll(input_, windowSize, drawableSize, audio_ ? audio_->device() : SDL_AudioDeviceID{0});
+        const SdlFrameEvents events = events_.poll(input_, *window_, audio_ ? audio_->device() : SDL_AudioDeviceID{0});
         if (events.audioDeviceLost && audio_) audio_->deviceLost(engine);
         if (events.closed) return -1;   // the page is going away: the run ends and saves what is pending
-        followCanvas(engine);
+        followDrawable(engine, *renderer_, *window_, drawing_);
         if (fixedRate_) return 1;
 
         // The game's clock runs only while the sound's does: a frame while the audio is held takes
@@ -107,18 +103,6 @@ public:
     void setDrawing(bool draw) override { drawing_ = draw; }
 
 private:
-    // The game's screen is the canvas's pixels (CSS size times the device's pixel ratio).
-    void followCanvas(Engine& engine) {
-        const PixelSize d = window_->drawableSize();
-        if (d.width < 1 || d.height < 1 || !drawing_) {
-            renderer_->setTarget(0, 0, 0);
-            return;
-        }
-        if (d.width != engine.screenWidth() || d.height != engine.screenHeight())
-            engine.setScreenSize(d.width, d.height);
-        renderer_->setTarget(0, d.width, d.height);
-    }
-
     bool fixedRate_ = false;
     double frameRate_ = 60;
     bool drawing_ = true;
