@@ -206,6 +206,16 @@ void BM_ClearOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Name("RenderFrame/ClearOnly");
 
+// The timed loop of the held frames: one frame each, finished on the GPU; the heap allocations a frame.
+double timedFrames(benchmark::State& state, Engine& engine) {
+    const long long before = gAllocations.load();
+    for (auto _ : state) {
+        engine.runFrame(1);
+        glFinish();
+    }
+    return static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+
 void BM_BusyFrame(benchmark::State& state) {
     if (!ready(state)) return;
     BusyRun& run = busy();
@@ -213,12 +223,7 @@ void BM_BusyFrame(benchmark::State& state) {
         state.SkipWithError(("the renderer cannot start: " + run.error).c_str());
         return;
     }
-    const long long before = gAllocations.load();
-    for (auto _ : state) {
-        run.engine.runFrame(1);
-        glFinish();
-    }
-    const double perFrame = static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    const double perFrame = timedFrames(state, run.engine);
     state.counters["allocs_per_frame"] = perFrame;
     state.counters["mesh_draws"] = run.renderer->meshDrawCalls();
     state.counters["ui_draws"] = run.renderer->uiDrawCalls();
@@ -325,13 +330,7 @@ void BM_BusySong(benchmark::State& state) {
         state.SkipWithError(("the renderer cannot start: " + run.error).c_str());
         return;
     }
-    const long long before = gAllocations.load();
-    for (auto _ : state) {
-        run.engine.runFrame(1);
-        glFinish();
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = timedFrames(state, run.engine);
     state.counters["objects"] = static_cast<double>(run.objects);
     state.counters["mesh_draws"] = run.renderer->meshDrawCalls();
     state.counters["material_changes"] = run.renderer->meshMaterialChanges();
