@@ -26,6 +26,17 @@ Button& button(Scene& s, Object& canvas, const std::string& name, float x, float
     return b;
 }
 
+// A press and its release at `at`, two frames each: what the swipe probe saw of the pointer meanwhile.
+std::vector<std::string> gestureAt(TestEngine& te, std::vector<std::string>& swipe, Vector2 at) {
+    swipe.clear();
+    Pointer& p = te.engine.module<InputModule>()->pointer();
+    p.queuePress(at);
+    te.frames(2);
+    p.queueRelease(at);
+    te.frames(2);
+    return swipe;
+}
+
 struct OverlayRig {
     TestEngine te;
     std::vector<std::string> clicks;
@@ -69,15 +80,7 @@ struct OverlayRig {
         te.frames(1);
         swipe.clear();
     }
-    std::vector<std::string> gesture(Vector2 at) {
-        swipe.clear();
-        Pointer& p = te.engine.module<InputModule>()->pointer();
-        p.queuePress(at);
-        te.frames(2);
-        p.queueRelease(at);
-        te.frames(2);
-        return swipe;
-    }
+    std::vector<std::string> gesture(Vector2 at) { return gestureAt(te, swipe, at); }
 };
 
 const std::vector<std::string> kUnseen{"", "", "", ""};
@@ -147,15 +150,7 @@ TEST(UiCapture, ACanvasCapturingOnItsButtonsHidesOnlyPressesOnThem) {
     });
     te.start("A");
     te.frames(1);
-    auto gesture = [&](Vector2 at) {
-        swipe.clear();
-        Pointer& p = te.engine.module<InputModule>()->pointer();
-        p.queuePress(at);
-        te.frames(2);
-        p.queueRelease(at);
-        te.frames(2);
-        return swipe;
-    };
+    auto gesture = [&](Vector2 at) { return gestureAt(te, swipe, at); };
     EXPECT_EQ(gesture({980, 1820}), kUnseen);
     EXPECT_EQ(clicks, std::vector<std::string>{"PauseButton"});
     EXPECT_EQ(gesture({400, 1550}), kSeen);   // on the picture
