@@ -282,9 +282,9 @@ struct StreamedClipMaker {
     // time, each published as it is done: the same frames resample() makes of the decoded file. Every
     // buffer is made here, on load, so the thread allocates nothing while the game plays.
     static AudioClipPtr converted(const std::string& name, std::FILE* in, const WavLayout& layout) {
-        auto converter = std::make_shared<const Resampler>(layout.channels, layout.sampleRate, kAudioSampleRate);
+        Resampler converter(layout.channels, layout.sampleRate, kAudioSampleRate);
         const auto inFrames = static_cast<std::int64_t>(layout.frames);
-        const std::int64_t outFrames = converter->outFrames(inFrames);
+        const std::int64_t outFrames = converter.outFrames(inFrames);
         const auto channels = static_cast<std::size_t>(layout.channels);
         if (outFrames == 0) {
             std::fclose(in);
@@ -297,20 +297,21 @@ struct StreamedClipMaker {
                                           channels);
         float* out = stream->samples.get();
         std::atomic<std::int64_t>& ready = stream->ready;
-        stream->decoder = std::jthread([in, layout, converter, input = std::move(input), inFrames, outFrames, out,
-                                        &ready, buffer = std::move(buffer)](const std::stop_token& stop) mutable {
-            std::atomic<std::int64_t> read{0};
-            decodeFrames(stop, in, layout, input.get(), read, inFrames, buffer, 0);
-            std::fclose(in);
-            const auto step = static_cast<std::ptrdiff_t>(layout.channels);
-            for (std::int64_t done = 0; done < outFrames && !stop.stop_requested();) {
-                const std::int64_t end = std::min(outFrames, done + kBlock);
-                converter->run(input.get(), inFrames, done, end, out + done * step);
-                done = end;
-                ready.store(done, std::memory_order_release);
-                ready.notify_all();
-            }
-        });
+        stream->decoder =
+            std::jthread([in, layout, converter = std::move(converter), input = std::move(input), inFrames, outFrames,
+                          out, &ready, buffer = std::move(buffer)](const std::stop_token& stop) mutable {
+                std::atomic<std::int64_t> read{0};
+                decodeFrames(stop, in, layout, input.get(), read, inFrames, buffer, 0);
+                std::fclose(in);
+                const auto step = static_cast<std::ptrdiff_t>(layout.channels);
+                for (std::int64_t done = 0; done < outFrames && !stop.stop_requested();) {
+                    const std::int64_t end = std::min(outFrames, done + kBlock);
+                    converter.run(input.get(), inFrames, done, end, out + done * step);
+                    done = end;
+                    ready.store(done, std::memory_order_release);
+                    ready.notify_all();
+                }
+            });
         return AudioClipPtr(new AudioClip(name, std::move(stream), layout.channels, outFrames, layout.sampleRate));
     }
 #endif
