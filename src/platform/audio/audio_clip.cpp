@@ -278,9 +278,11 @@ struct StreamedClipMaker {
     }
 
 #ifndef __EMSCRIPTEN__
-    // The file's samples read whole on the clip's thread, then converted to the mixer's rate a block at a
-    // time, each published as it is done: the same frames resample() makes of the decoded file. Every
-    // buffer is made here, on load, so the thread allocates nothing while the game plays.
+    // The file's samples read and converted to the mixer's rate a block at a time on the clip's thread,
+    // each block published as it is done: the same frames resample() makes of the decoded file. The thread
+    // keeps only the stretch of the file the next block reads (a window, slid along), and every buffer is
+    // made here, on load, so it allocates nothing while the game plays. A read that fails or ends early
+    // leaves the rest of the file silent.
     static AudioClipPtr converted(const std::string& name, std::FILE* in, const WavLayout& layout) {
         Resampler converter(layout.channels, layout.sampleRate, kAudioSampleRate);
         const auto inFrames = static_cast<std::int64_t>(layout.frames);
@@ -292,26 +294,42 @@ struct StreamedClipMaker {
         }
         auto stream = std::make_unique<AudioClip::Stream>();
         stream->samples = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(outFrames) * channels);
-        auto input = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(inFrames) * channels);
-        std::vector<unsigned char> buffer(static_cast<std::size_t>(kBlock) * static_cast<std::size_t>(layout.bytesPerSample) *
-                                          channels);
+        const auto [lo, hi] = converter.inputSpan(0, kBlock);
+        const auto windowFrames = static_cast<std::size_t>(hi - lo + 1);   // the widest span of any block
+        auto window = std::make_unique_for_overwrite<float[]>(windowFrames * channels);
+        std::vector<unsigned char> bytes(windowFrames * static_cast<std::size_t>(layout.bytesPerSample) * channels);
         float* out = stream->samples.get();
         std::atomic<std::int64_t>& ready = stream->ready;
-        stream->decoder =
-            std::jthread([in, layout, converter = std::move(converter), input = std::move(input), inFrames, outFrames,
-                          out, &ready, buffer = std::move(buffer)](const std::stop_token& stop) mutable {
-                std::atomic<std::int64_t> read{0};
-                decodeFrames(stop, in, layout, input.get(), read, inFrames, buffer, 0);
-                std::fclose(in);
-                const auto step = static_cast<std::ptrdiff_t>(layout.channels);
-                for (std::int64_t done = 0; done < outFrames && !stop.stop_requested();) {
-                    const std::int64_t end = std::min(outFrames, done + kBlock);
-                    converter.run(input.get(), inFrames, done, end, out + done * step);
-                    done = end;
-                    ready.store(done, std::memory_order_release);
-                    ready.notify_all();
+        stream->decoder = std::jthread([in, layout, converter = std::move(converter), window = std::move(window),
+                                        inFrames, outFrames, out, &ready,
+                                        bytes = std::move(bytes)](const std::stop_token& stop) mutable {
+            const std::size_t frameBytes = static_cast<std::size_t>(layout.bytesPerSample) * layout.channels;
+            const auto step = static_cast<std::ptrdiff_t>(layout.channels);
+            std::int64_t first = 0, end = 0;   // the input frames in the window; the file is read up to `end`
+            bool ended = false;
+            for (std::int64_t done = 0; done < outFrames && !stop.stop_requested();) {
+                const std::int64_t upTo = std::min(outFrames, done + kBlock);
+                const auto span = converter.inputSpan(done, upTo);
+                const std::int64_t lo = std::clamp<std::int64_t>(span.first, 0, end);
+                const std::int64_t hi = std::clamp<std::int64_t>(span.second, end, inFrames);
+                std::copy(window.get() + (lo - first) * step, window.get() + (end - first) * step, window.get());
+                first = lo;
+                float* to = window.get() + (end - first) * step;
+                const auto want = static_cast<std::size_t>(hi - end);
+                const std::size_t got = ended ? 0 : std::fread(bytes.data(), frameBytes, want, in);
+                convertWavSamples(layout, bytes.data(), got * layout.channels, to);
+                if (got < want) {
+                    std::fill(to + got * layout.channels, to + want * layout.channels, 0.0f);
+                    ended = true;
                 }
-            });
+                end = hi;
+                converter.run(window.get(), first, inFrames, done, upTo, out + done * step);
+                done = upTo;
+                ready.store(done, std::memory_order_release);
+                ready.notify_all();
+            }
+            std::fclose(in);
+        });
         return AudioClipPtr(new AudioClip(name, std::move(stream), layout.channels, outFrames, layout.sampleRate));
     }
 #endif

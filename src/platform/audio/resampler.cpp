@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -11,6 +12,15 @@ namespace {
 constexpr int kZeroCrossings = 16;
 constexpr double kKaiserBeta = 8.6;   // stop band near -90 dB
 constexpr double kPi = 3.14159265358979323846;
+
+// Four floats as one value (SSE on x86, SIMD128 where the browser build enables it, plain code elsewhere).
+using Four = float __attribute__((vector_size(16)));
+
+Four load(const float* p) {
+    Four v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 double besselI0(double x) {
     double sum = 1, term = 1;
@@ -62,42 +72,59 @@ Resampler::Resampler(int channels, int fromRate, int toRate)
         if (sum != 0)
             for (int k = 0; k < taps_; ++k) w[k] = static_cast<float>(w[k] / sum);
     }
+
+    rowTaps_ = (taps_ + 15) / 16 * 16;
+    const auto row = static_cast<std::size_t>(rowTaps_) * static_cast<std::size_t>(channels_);
+    spread_.assign(static_cast<std::size_t>(phases_) * row, 0.0f);
+    for (int p = 0; p < phases_; ++p)
+        for (int k = 0; k < taps_; ++k)
+            for (int c = 0; c < channels_; ++c)
+                spread_[static_cast<std::size_t>(p) * row + static_cast<std::size_t>(k * channels_ + c)] =
+                    weights_[static_cast<std::size_t>(p) * static_cast<std::size_t>(taps_) + static_cast<std::size_t>(k)];
 }
 
-void Resampler::run(const float* in, std::int64_t inFrames, std::int64_t first, std::int64_t end, float* out) const {
+std::pair<std::int64_t, std::int64_t> Resampler::inputSpan(std::int64_t first, std::int64_t end) const {
+    return {first * step_ / phases_ - halfTaps_ + 1, (end - 1) * step_ / phases_ - halfTaps_ + 1 + rowTaps_};
+}
+
+void Resampler::run(const float* in, std::int64_t inFirst, std::int64_t inFrames, std::int64_t first,
+                    std::int64_t end, float* out) const {
     const int channels = channels_, taps = taps_;
-    for (std::int64_t j = first; j < end; ++j) {
-        const std::int64_t pos = j * step_;   // input time in 1/phases units
-        const std::int64_t whole = pos / phases_;
-        const int phase = static_cast<int>(pos % phases_);
+    const bool lanes = channels == 1 || channels == 2 || channels == 4;
+    const std::size_t row = static_cast<std::size_t>(rowTaps_) * static_cast<std::size_t>(channels);
+    // Output frame j sits at input time j * step / phases: its whole part and phase are stepped along
+    // (one division for the run instead of one a frame).
+    const std::int64_t wholeStep = step_ / phases_;
+    const auto phaseStep = static_cast<int>(step_ % phases_);
+    std::int64_t whole = first * step_ / phases_;
+    auto phase = static_cast<int>(first * step_ % phases_);
+    for (std::int64_t j = first; j < end; ++j, whole += wholeStep, phase += phaseStep) {
+        if (phase >= phases_) {
+            phase -= phases_;
+            ++whole;
+        }
         const float* w = &weights_[static_cast<std::size_t>(phase) * static_cast<std::size_t>(taps)];
         const std::int64_t from = whole - halfTaps_ + 1;
         float* o = out + (j - first) * channels;
-        if (from >= 0 && from + taps <= inFrames) {
-            const float* x = in + from * channels;
-            // Four running sums a channel: the additions no longer wait on one another (one sum a channel
-            // made the conversion latency-bound).
+        if (lanes && from >= 0 && from + rowTaps_ <= inFrames) {
+            // Sixteen products at a time in four sums: lane l of a sum always holds channel l % channels.
+            const float* x = in + (from - inFirst) * channels;
+            const float* v = &spread_[static_cast<std::size_t>(phase) * row];
+            Four a0{}, a1{}, a2{}, a3{};
+            for (std::size_t i = 0; i < row; i += 16) {
+                a0 += load(v + i) * load(x + i);
+                a1 += load(v + i + 4) * load(x + i + 4);
+                a2 += load(v + i + 8) * load(x + i + 8);
+                a3 += load(v + i + 12) * load(x + i + 12);
+            }
+            const Four sum = (a0 + a1) + (a2 + a3);
             if (channels == 1) {
-                double acc[4] = {0, 0, 0, 0};
-                int k = 0;
-                for (; k + 4 <= taps; k += 4)
-                    for (int l = 0; l < 4; ++l) acc[l] += static_cast<double>(w[k + l]) * x[k + l];
-                for (; k < taps; ++k) acc[0] += static_cast<double>(w[k]) * x[k];
-                o[0] = static_cast<float>((acc[0] + acc[1]) + (acc[2] + acc[3]));
+                o[0] = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+            } else if (channels == 2) {
+                o[0] = sum[0] + sum[2];
+                o[1] = sum[1] + sum[3];
             } else {
-                double left[4] = {0, 0, 0, 0}, right[4] = {0, 0, 0, 0};
-                std::ptrdiff_t k = 0;
-                for (; k + 4 <= taps; k += 4)
-                    for (int l = 0; l < 4; ++l) {
-                        left[l] += static_cast<double>(w[k + l]) * x[2 * (k + l)];
-                        right[l] += static_cast<double>(w[k + l]) * x[2 * (k + l) + 1];
-                    }
-                for (; k < taps; ++k) {
-                    left[0] += static_cast<double>(w[k]) * x[2 * k];
-                    right[0] += static_cast<double>(w[k]) * x[2 * k + 1];
-                }
-                o[0] = static_cast<float>((left[0] + left[1]) + (left[2] + left[3]));
-                o[1] = static_cast<float>((right[0] + right[1]) + (right[2] + right[3]));
+                for (int c = 0; c < 4; ++c) o[c] = sum[c];
             }
             continue;
         }
@@ -105,7 +132,7 @@ void Resampler::run(const float* in, std::int64_t inFrames, std::int64_t first, 
             double acc = 0;
             for (int k = 0; k < taps; ++k) {
                 const std::int64_t i = from + k;
-                if (i >= 0 && i < inFrames) acc += static_cast<double>(w[k]) * in[i * channels + c];
+                if (i >= 0 && i < inFrames) acc += static_cast<double>(w[k]) * in[(i - inFirst) * channels + c];
             }
             o[c] = static_cast<float>(acc);
         }

@@ -270,6 +270,8 @@ TEST_F(AudioClipTest, ASongLongFileIsStreamedAndPlaysExactlyWhatTheWholeFileDeco
         {"at the mixer rate", wav(fmtBody(1, 2, 48000, 16), samples), true},
         {"a long chunk before the samples", longChunkFirst(samples), false},
         {"another rate, converted as it streams", wav(fmtBody(1, 2, 44100, 16), samples), true},
+        {"the built songs' rate", wav(fmtBody(1, 2, 32000, 16), samples), true},
+        {"another rate in mono", wav(fmtBody(1, 1, 32000, 16), samples), true},
     };
     for (const Case& c : cases) {
         write("sounds/song.wav", c.file);
@@ -277,12 +279,13 @@ TEST_F(AudioClipTest, ASongLongFileIsStreamedAndPlaysExactlyWhatTheWholeFileDeco
         EXPECT_EQ(clip->isStreamed(), c.streamed) << c.name;
         if (c.streamed) {
             const DecodedAudio decoded = decodeWav(c.file);
-            const std::vector<float> whole = resample(decoded.samples, 2, decoded.sampleRate, 48000);
-            const auto wholeFrames = static_cast<std::int64_t>(whole.size() / 2);
+            const int channels = decoded.channels;
+            const std::vector<float> whole = resample(decoded.samples, channels, decoded.sampleRate, 48000);
+            const auto wholeFrames = static_cast<std::int64_t>(whole.size()) / channels;
             ASSERT_EQ(clip->frames(), wholeFrames) << c.name;
             EXPECT_EQ(clip->sourceSampleRate(), decoded.sampleRate) << c.name;
             // Read from the end first: a read ahead of the decoder waits for it.
-            EXPECT_EQ(clip->sample(wholeFrames - 1, 1), whole.back()) << c.name;
+            EXPECT_EQ(clip->sample(wholeFrames - 1, channels - 1), whole.back()) << c.name;
             EXPECT_TRUE(std::equal(whole.begin(), whole.end(), clip->samples().begin(), clip->samples().end()))
                 << c.name;
         } else {
