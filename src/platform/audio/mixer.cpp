@@ -17,7 +17,7 @@ void Mixer::mixVoice(Voice& v, float gain, float* out, int frames, bool loop) {
     while (loop && clip.frames() > 0 && frames > 0) {
         const int n = static_cast<int>(std::min<std::int64_t>(frames, clip.frames() - v.position));
         mixVoice(v, gain, out, n);
-        out += static_cast<std::ptrdiff_t>(n) * kChannels;
+        if (out) out += static_cast<std::ptrdiff_t>(n) * kChannels;
         frames -= n;
         if (!v.playing) {
             v.position = 0;
@@ -27,7 +27,7 @@ void Mixer::mixVoice(Voice& v, float gain, float* out, int frames, bool loop) {
     if (loop) return;
     const std::int64_t left = clip.frames() - v.position;
     const int n = static_cast<int>(std::min<std::int64_t>(frames, std::max<std::int64_t>(left, 0)));
-    if (gain > 0 && n > 0) {
+    if (out && gain > 0 && n > 0) {
         const float* s = clip.framesFrom(v.position, n);   // a streamed clip may still be decoding them
         if (clip.channels() == 1) {
             for (std::ptrdiff_t i = 0; i < n; ++i) {
@@ -55,6 +55,14 @@ void Mixer::mixVoice(Voice& v, float gain, float* out, int frames, bool loop) {
 void Mixer::mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * kChannels, 0.0f);
+    advance(out, frames);
+}
+
+void Mixer::skip(int frames) {
+    if (frames > 0) advance(nullptr, frames);
+}
+
+void Mixer::advance(float* out, int frames) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (Channel& c : channels_) {
@@ -64,6 +72,10 @@ void Mixer::mix(float* out, int frames) {
             for (Voice& v : c.oneShots)
                 if (v.playing) mixVoice(v, volume * v.gain, out, frames);
         }
+    }
+    if (!out) {
+        mixed_.fetch_add(frames, std::memory_order_relaxed);
+        return;
     }
     // A hard limit: sums of loud sounds clip here rather than wrap or reach the device out of range.
     // Two selects (std::clamp's result for every input, NaN included), in groups of eight so that they

@@ -35,6 +35,10 @@ public:
     // Any thread: writes `frames` stereo frames to `out` (limited to -1 .. 1) and advances every
     // playing, switched-on, unpaused source and its one-shots by exactly `frames`.
     void mix(float* out, int frames);
+    // The same advance for an output nobody hears: every source and one-shot moves on (and ends, and
+    // loops) exactly as mix() would move it, but no sample is read or summed, so nothing waits for a
+    // clip that is still decoding.
+    void skip(int frames);
     std::int64_t mixedFrames() const { return mixed_.load(std::memory_order_relaxed); }   // since made
 
     // Main thread: copies each source's switch (enabled, on an active object) for the mix and lets go
@@ -77,7 +81,9 @@ private:
         std::lock_guard<std::mutex> lock(mutex_);
         return f(channels_[static_cast<std::size_t>(id)]);
     }
+    // With `out` null the voice only moves on.
     static void mixVoice(Voice& v, float gain, float* out, int frames, bool loop = false);
+    void advance(float* out, int frames);   // mix() or, with `out` null, skip()
 
     mutable std::mutex mutex_;
     std::vector<Channel> channels_;

@@ -13,7 +13,7 @@ NullAudioOutput& NullAudioOutput::install(Engine& engine, double keepSeconds) {
 }
 
 NullAudioOutput::NullAudioOutput(Engine& engine, Mixer& mixer, double keepSeconds)
-    : mixer_(mixer), startTicks_(engine.realTicks()), scratch_(static_cast<std::size_t>(kPullFrames) * Mixer::kChannels) {
+    : mixer_(mixer), startTicks_(engine.realTicks()) {
     keep(keepSeconds);
 }
 
@@ -31,15 +31,18 @@ void NullAudioOutput::frameEnd(Engine& engine) {
     // The switches set during this frame's hooks decide what this frame's samples hear.
     mixer_.syncSources();
     const std::int64_t due = framesAt(engine.realTicks() - startTicks_, engine.ticksPerSecond());
-    while (pulled_ < due) {
-        int n = static_cast<int>(std::min<std::int64_t>(due - pulled_, kPullFrames));
-        float* out = scratch_.data();
-        if (ringFrames_ > 0) {
-            const std::int64_t at = pulled_ % ringFrames_;
-            n = static_cast<int>(std::min<std::int64_t>(n, ringFrames_ - at));   // no piece wraps
-            out = ring_.data() + at * Mixer::kChannels;
+    if (ringFrames_ == 0) {   // nothing is kept: nobody hears these frames, so they are not summed
+        while (pulled_ < due) {
+            const int n = static_cast<int>(std::min<std::int64_t>(due - pulled_, kPullFrames));
+            mixer_.skip(n);
+            pulled_ += n;
         }
-        mixer_.mix(out, n);
+        return;
+    }
+    while (pulled_ < due) {
+        const std::int64_t at = pulled_ % ringFrames_;
+        const int n = static_cast<int>(std::min({due - pulled_, std::int64_t{kPullFrames}, ringFrames_ - at}));
+        mixer_.mix(ring_.data() + at * Mixer::kChannels, n);   // no piece wraps
         pulled_ += n;
     }
 }

@@ -2,7 +2,8 @@
 // every hook of the frame) it pulls from the mixer exactly the frames of the real time that has
 // passed on the simulated clock: after T ticks, floor(T x 48000 / ticks per second) frames in all,
 // so positions never drift from the clock however many frames run. It keeps the last few seconds of
-// what was heard, for tests.
+// what was heard, for tests; keeping nothing (the game's headless runs), it moves the sources on without
+// summing a sample, so a run never waits for a clip still decoding.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -41,5 +42,4 @@ private:
     std::vector<float> ring_;                 // kept frames, interleaved; frame f sits at f % ringFrames_
     std::int64_t ringFrames_ = 0;
     std::int64_t keptStart_ = 0;              // the first frame written to the ring as it is now
-    std::vector<float> scratch_;              // a pull buffer when nothing is kept
 };

@@ -189,6 +189,39 @@ TEST(AudioSource, ALoopingClipStartsAgainInTheSameBufferWithoutAGap) {
     EXPECT_EQ(a.heardFrame(4000), -1);
 }
 
+TEST(AudioSource, AnOutputThatKeepsNothingMovesEverySourceOnAsAHeardOneDoes) {
+    // The game's headless runs keep nothing and sum nothing: loops, ends, one-shots and pauses must still
+    // land on the very frames a mixed output gives them.
+    const AudioClipPtr shortClip = ramp(1000), longClip = ramp();
+    std::int64_t heardMixed = 0;
+    AudioScene heard(shortClip), silent(shortClip);
+    for (AudioScene* a : {&heard, &silent}) {
+        a->at[1] = [](AudioSource& s) {
+            s.setLooping(true);
+            s.play();
+        };
+        a->at[2] = [shortClip](AudioSource& s) { s.playOneShot(shortClip); };
+        a->at[3] = [longClip](AudioSource& s) { s.playOneShot(longClip, 0.5f); };
+        a->at[5] = [](AudioSource& s) { s.pause(); };
+        a->at[7] = [](AudioSource& s) { s.unpause(); };
+        a->at[9] = [](AudioSource& s) { s.setLooping(false); };
+        a->start();
+    }
+    silent.out().keep(0);
+    for (int frame = 0; frame < 14; ++frame) {
+        heard.t.frames(1);
+        silent.t.frames(1);
+        EXPECT_EQ(silent.src().position(), heard.src().position()) << frame;
+        EXPECT_EQ(silent.src().mainPlaying(), heard.src().mainPlaying()) << frame;
+        EXPECT_EQ(silent.src().oneShotPositions(), heard.src().oneShotPositions()) << frame;
+        EXPECT_EQ(silent.out().mixedFrames(), heard.out().mixedFrames()) << frame;
+        heardMixed = heard.out().mixedFrames();
+    }
+    EXPECT_FALSE(heard.src().mainPlaying());   // the loop ended once it was let go
+    EXPECT_GT(heard.out().peak(heardMixed - kPerFrame, kPerFrame), 0.0f);   // the long one-shot sounds on
+    EXPECT_EQ(silent.out().peak(0, heardMixed), 0.0f);                      // nothing kept, nothing heard
+}
+
 TEST(AudioSource, PlayStartsOverAndEndsAPauseStopResets) {
     AudioScene a;
     a.at[1] = [](AudioSource& s) { s.play(); };
