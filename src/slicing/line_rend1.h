@@ -6,7 +6,7 @@
 
 #include "platform/core/component.h"
 
-class LineRend1 : public Component {
+class LineRend1 final : public Component {
 public:
     static constexpr float kThickness = 0.05f;
 

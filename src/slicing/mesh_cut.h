@@ -11,7 +11,7 @@
 class Mesh;
 class MeshHolder;
 
-class MeshCut : public Component {
+class MeshCut final : public Component {
 public:
     static constexpr float kReadyAfterSeconds = 0.2f;
 

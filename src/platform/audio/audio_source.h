@@ -13,7 +13,7 @@
 
 class Mixer;
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
 public:
     bool frozenByPause() const override { return true; }   // a pause silences it, keeping its place
     AudioSource() = default;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/kind_cast.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "platform/time/routine.h"
@@ -124,7 +125,7 @@ public:
     template <class M>
     M* module() const {
         for (const auto& m : modules_)
-            if (auto* t = dynamic_cast<M*>(m.get())) return t;
+            if (auto* t = kindCast<M>(m.get())) return t;
         return nullptr;
     }
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/kind_cast.h"
 #include "platform/core/transform.h"
 
 class Scene;
@@ -46,13 +47,13 @@ public:
     template <class T>
     T* get() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = kindCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void getAll(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = kindCast<T>(c.get())) out.push_back(t);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

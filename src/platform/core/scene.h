@@ -49,7 +49,7 @@ public:
         for (const auto& o : objects_) {
             if (!o->active()) continue;
             for (const auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = kindCast<T>(c.get()))
                     if (includeSwitchedOff || c->enabled()) out.push_back(t);
         }
     }
@@ -64,7 +64,7 @@ public:
         for (const auto& o : objects_) {
             if (!o->active()) continue;
             for (const auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = kindCast<T>(c.get()))
                     if (includeSwitchedOff || c->enabled()) return t;
         }
         return nullptr;

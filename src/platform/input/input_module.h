@@ -15,7 +15,7 @@
 
 class ReplayModule;
 
-class InputModule : public EngineModule {
+class InputModule final : public EngineModule {
 public:
     Pointer& pointer() { return pointer_; }
     const Pointer& pointer() const { return pointer_; }

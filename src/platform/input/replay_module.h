@@ -25,7 +25,7 @@
 class Pointer;
 class Keyboard;
 
-class ReplayModule : public EngineModule {
+class ReplayModule final : public EngineModule {
 public:
     // What the module asks the game.
     struct Game {

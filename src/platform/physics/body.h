@@ -9,7 +9,7 @@
 
 class PhysicsRegistry;
 
-class Body : public Component {
+class Body final : public Component {
 public:
     bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     Body();

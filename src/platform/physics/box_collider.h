@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/physics/collider.h"
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
 public:
     explicit BoxCollider(Vector3 size = Vector3(1, 1, 1), Vector3 centre = Vector3(0, 0, 0))
         : centre_(centre), size_(size) {}

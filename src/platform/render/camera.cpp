@@ -25,7 +25,7 @@ Camera* Camera::main() {
     for (const auto& object : engine->scene().objects()) {
         if (!object->active() || object->removalPending()) continue;
         for (const auto& c : object->components()) {
-            auto* camera = dynamic_cast<Camera*>(c.get());
+            auto* camera = kindCast<Camera>(c.get());
             if (!camera || !activeCamera(*camera)) continue;
             if (object->tag() == kMainTag) return camera;
             if (!firstActive) firstActive = camera;

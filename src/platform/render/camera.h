@@ -17,7 +17,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
-class Camera : public Component {
+class Camera final : public Component {
 public:
     bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     static constexpr const char* kMainTag = "MainCamera";

@@ -12,7 +12,7 @@
 
 class Mesh;
 
-class Renderer : public Component {
+class Renderer final : public Component {
 public:
     bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     const std::vector<Material>& materials() const { return materials_; }

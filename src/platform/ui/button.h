@@ -9,7 +9,7 @@
 
 #include "platform/core/component.h"
 
-class Button : public Component {
+class Button final : public Component {
 public:
     bool frozenByPause() const override { return false; }   // an engine part: a pause leaves it be
     using Handler = std::function<void()>;
