@@ -9,6 +9,8 @@ namespace {
 
 class Marker : public Component {};
 class OtherMarker : public Component {};
+class LeafMarker final : public Marker {};
+class Loner final : public Component {};
 
 void expectNear(Vector3 a, Vector3 b, float eps = 1e-5f) {
     EXPECT_NEAR(a.x, b.x, eps);
@@ -36,6 +38,33 @@ TEST(Objects, LookupFindsComponentsWhateverTheirSwitchOrActiveFlag) {
     EXPECT_EQ(t.engine.scene().find("Holder"), &o);
     EXPECT_TRUE(t.engine.scene().findAll<Marker>(false).empty());
     EXPECT_EQ(t.engine.scene().findAll<Marker>(true).size(), 1u);
+}
+
+TEST(Objects, LookupByAFinalClassOrByABaseFindsWhatACastFinds) {
+    TestEngine t;
+    t.scene("S", [](Scene& s) {
+        Object& o = s.createObject("Holder");
+        o.add<Loner>();
+        o.add<OtherMarker>();
+        o.add<LeafMarker>();
+        o.add<Marker>();
+    });
+    t.start("S");
+    const Object& o = *t.engine.scene().objects().front();
+    const auto& c = o.components();
+    EXPECT_EQ(o.get<Loner>(), c[0].get());
+    EXPECT_EQ(o.get<LeafMarker>(), c[2].get());   // final, derived from Marker
+    EXPECT_EQ(o.get<Marker>(), c[2].get());       // the first Marker, of a class derived from it
+    EXPECT_EQ(o.get<Component>(), c[0].get());
+    std::vector<Marker*> markers;
+    o.getAll<Marker>(markers);
+    EXPECT_EQ(markers, (std::vector<Marker*>{static_cast<Marker*>(static_cast<LeafMarker*>(c[2].get())),
+                                             static_cast<Marker*>(c[3].get())}));
+    std::vector<LeafMarker*> leaves;
+    o.getAll<LeafMarker>(leaves);
+    EXPECT_EQ(leaves.size(), 1u);
+    const Object& empty = t.engine.scene().createObject("Empty");
+    EXPECT_EQ(empty.get<Loner>(), nullptr);
 }
 
 TEST(Objects, AChildOfAnInactiveObjectIsInactive) {
