@@ -300,36 +300,36 @@ struct StreamedClipMaker {
         std::vector<unsigned char> bytes(windowFrames * static_cast<std::size_t>(layout.bytesPerSample) * channels);
         float* out = stream->samples.get();
         std::atomic<std::int64_t>& ready = stream->ready;
-        stream->decoder = std::jthread([in, layout, converter = std::move(converter), window = std::move(window),
-                                        inFrames, outFrames, out, &ready,
-                                        bytes = std::move(bytes)](const std::stop_token& stop) mutable {
-            const std::size_t frameBytes = static_cast<std::size_t>(layout.bytesPerSample) * layout.channels;
-            const auto step = static_cast<std::ptrdiff_t>(layout.channels);
-            std::int64_t first = 0, end = 0;   // the input frames in the window; the file is read up to `end`
-            bool ended = false;
-            for (std::int64_t done = 0; done < outFrames && !stop.stop_requested();) {
-                const std::int64_t upTo = std::min(outFrames, done + kBlock);
-                const auto span = converter.inputSpan(done, upTo);
-                const std::int64_t lo = std::clamp<std::int64_t>(span.first, 0, end);
-                const std::int64_t hi = std::clamp<std::int64_t>(span.second, end, inFrames);
-                std::copy(window.get() + (lo - first) * step, window.get() + (end - first) * step, window.get());
-                first = lo;
-                float* to = window.get() + (end - first) * step;
-                const auto want = static_cast<std::size_t>(hi - end);
-                const std::size_t got = ended ? 0 : std::fread(bytes.data(), frameBytes, want, in);
-                convertWavSamples(layout, bytes.data(), got * layout.channels, to);
-                if (got < want) {
-                    std::fill(to + got * layout.channels, to + want * layout.channels, 0.0f);
-                    ended = true;
+        stream->decoder =
+            std::jthread([in, layout, converter = std::move(converter), window = std::move(window), inFrames, outFrames,
+                          out, &ready, bytes = std::move(bytes)](const std::stop_token& stop) mutable {
+                const std::size_t frameBytes = static_cast<std::size_t>(layout.bytesPerSample) * layout.channels;
+                const auto step = static_cast<std::ptrdiff_t>(layout.channels);
+                std::int64_t first = 0, end = 0;   // the input frames in the window; the file is read up to `end`
+                bool ended = false;
+                for (std::int64_t done = 0; done < outFrames && !stop.stop_requested();) {
+                    const std::int64_t upTo = std::min(outFrames, done + kBlock);
+                    const auto span = converter.inputSpan(done, upTo);
+                    const std::int64_t lo = std::clamp<std::int64_t>(span.first, 0, end);
+                    const std::int64_t hi = std::clamp<std::int64_t>(span.second, end, inFrames);
+                    std::copy(window.get() + (lo - first) * step, window.get() + (end - first) * step, window.get());
+                    first = lo;
+                    float* to = window.get() + (end - first) * step;
+                    const auto want = static_cast<std::size_t>(hi - end);
+                    const std::size_t got = ended ? 0 : std::fread(bytes.data(), frameBytes, want, in);
+                    convertWavSamples(layout, bytes.data(), got * layout.channels, to);
+                    if (got < want) {
+                        std::fill(to + got * layout.channels, to + want * layout.channels, 0.0f);
+                        ended = true;
+                    }
+                    end = hi;
+                    converter.run(window.get(), first, inFrames, done, upTo, out + done * step);
+                    done = upTo;
+                    ready.store(done, std::memory_order_release);
+                    ready.notify_all();
                 }
-                end = hi;
-                converter.run(window.get(), first, inFrames, done, upTo, out + done * step);
-                done = upTo;
-                ready.store(done, std::memory_order_release);
-                ready.notify_all();
-            }
-            std::fclose(in);
-        });
+                std::fclose(in);
+            });
         return AudioClipPtr(new AudioClip(name, std::move(stream), layout.channels, outFrames, layout.sampleRate));
     }
 #endif

@@ -80,15 +80,16 @@ Resampler::Resampler(int channels, int fromRate, int toRate)
         for (int k = 0; k < taps_; ++k)
             for (int c = 0; c < channels_; ++c)
                 spread_[static_cast<std::size_t>(p) * row + static_cast<std::size_t>(k * channels_ + c)] =
-                    weights_[static_cast<std::size_t>(p) * static_cast<std::size_t>(taps_) + static_cast<std::size_t>(k)];
+                    weights_[static_cast<std::size_t>(p) * static_cast<std::size_t>(taps_) +
+                             static_cast<std::size_t>(k)];
 }
 
 std::pair<std::int64_t, std::int64_t> Resampler::inputSpan(std::int64_t first, std::int64_t end) const {
     return {first * step_ / phases_ - halfTaps_ + 1, (end - 1) * step_ / phases_ - halfTaps_ + 1 + rowTaps_};
 }
 
-void Resampler::run(const float* in, std::int64_t inFirst, std::int64_t inFrames, std::int64_t first,
-                    std::int64_t end, float* out) const {
+void Resampler::run(const float* in, std::int64_t inFirst, std::int64_t inFrames, std::int64_t first, std::int64_t end,
+                    float* out) const {
     const int channels = channels_, taps = taps_;
     const bool lanes = channels == 1 || channels == 2 || channels == 4;
     const std::size_t row = static_cast<std::size_t>(rowTaps_) * static_cast<std::size_t>(channels);

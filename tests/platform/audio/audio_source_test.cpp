@@ -219,7 +219,7 @@ TEST(AudioSource, AnOutputThatKeepsNothingMovesEverySourceOnAsAHeardOneDoes) {
     }
     EXPECT_FALSE(heard.src().mainPlaying());   // the loop ended once it was let go
     EXPECT_GT(heard.out().peak(heardMixed - kPerFrame, kPerFrame), 0.0f);   // the long one-shot sounds on
-    EXPECT_EQ(silent.out().peak(0, heardMixed), 0.0f);                      // nothing kept, nothing heard
+    EXPECT_EQ(silent.out().peak(0, heardMixed), 0.0f);   // nothing kept, nothing heard
 }
 
 TEST(AudioSource, PlayStartsOverAndEndsAPauseStopResets) {

@@ -54,7 +54,7 @@ TEST(Objects, LookupByAFinalClassOrByABaseFindsWhatACastFinds) {
     const auto& c = o.components();
     EXPECT_EQ(o.get<Loner>(), c[0].get());
     EXPECT_EQ(o.get<LeafMarker>(), c[2].get());   // final, derived from Marker
-    EXPECT_EQ(o.get<Marker>(), c[2].get());       // the first Marker, of a class derived from it
+    EXPECT_EQ(o.get<Marker>(), c[2].get());   // the first Marker, of a class derived from it
     EXPECT_EQ(o.get<Component>(), c[0].get());
     std::vector<Marker*> markers;
     o.getAll<Marker>(markers);
