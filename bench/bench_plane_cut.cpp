@@ -10,6 +10,10 @@
 #include <cmath>
 #include <map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "budget.h"
 #include "counting_allocator.h"
 #include "slicing/cut_shapes.h"
@@ -56,7 +60,24 @@ double signedDistancePass(const MeshArrays& mesh, const CutPose& pose, const Pla
     return sum;
 }
 
+// glibc hands a freed block of more than a few megabytes back to the system (it trims the heap's top, or
+// unmaps a block it mapped) and faults fresh zeroed pages in for the next one, so past some size every
+// cut would also pay the kernel for its output's memory (a fifth of the 81,920 cut), which no smaller
+// size pays. Keeping freed memory for reuse at every size makes the sizes comparable: the growth is then
+// the cut's own.
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);   // glibc's largest
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
 void runCut(benchmark::State& st, bool tilted) {
+    keepFreedMemory();
     const MeshArrays& mesh = meshOf(st.range(0));
     const CutPose pose = cubePose();
     const Plane plane = planeFor(pose, tilted);
@@ -69,8 +90,8 @@ void runCut(benchmark::State& st, bool tilted) {
     const long long before = gAllocations.load();
     std::size_t triangles = 0;
     bool retried = false;
-    // The pieces outlive their cut, as in the game, so the allocator is not handed back the same memory
-    // at once (glibc would give it back to the system and fault it in again on every cut).
+    // The pieces outlive their cut, as in the game, so a cut does not simply get back the memory (still in
+    // cache) of the pieces it replaces.
     std::array<PlaneCutResult, 4> alive;
     std::size_t next = 0;
     for (auto _ : st) {
