@@ -3,6 +3,8 @@
 // vertex into the world and its signed distance), all in one run so the ratios can be read from it.
 //   PlaneCutAxis/N, PlaneCutTilted/N: one cut of N triangles; counters allocs (per warm cut), out_tris
 //   SignedDistancePass/N: the bare pass over the same mesh
+//   PlaneCutFlatGrid/N: a tilted cut of a flat grid of N triangles, all facing alike (1,250 and 80,000:
+//     the growth where every triangle has partners)
 // A warm cut allocates only its output (four arrays per piece); more fails the program.
 #include <benchmark/benchmark.h>
 
@@ -76,9 +78,17 @@ void keepFreedMemory() {
 #endif
 }
 
-void runCut(benchmark::State& st, bool tilted) {
+// A flat grid of about that many triangles (2 per square), all facing alike.
+const MeshArrays& flatOf(std::int64_t triangles) {
+    static std::map<std::int64_t, MeshArrays> meshes;
+    auto found = meshes.find(triangles);
+    if (found != meshes.end()) return found->second;
+    const int quads = static_cast<int>(std::lround(std::sqrt(static_cast<double>(triangles) / 2)));
+    return meshes.emplace(triangles, flatGridMesh(quads)).first->second;
+}
+
+void runCut(benchmark::State& st, const MeshArrays& mesh, bool tilted) {
     keepFreedMemory();
-    const MeshArrays& mesh = meshOf(st.range(0));
     const CutPose pose = cubePose();
     const Plane plane = planeFor(pose, tilted);
     PlaneCutState cut;
@@ -112,8 +122,9 @@ void runCut(benchmark::State& st, bool tilted) {
     if (allocs > 8) breakBudget(st, "a warm cut allocated beyond its output (" + std::to_string(allocs) + " per cut)");
 }
 
-void BM_PlaneCutAxis(benchmark::State& st) { runCut(st, false); }
-void BM_PlaneCutTilted(benchmark::State& st) { runCut(st, true); }
+void BM_PlaneCutAxis(benchmark::State& st) { runCut(st, meshOf(st.range(0)), false); }
+void BM_PlaneCutTilted(benchmark::State& st) { runCut(st, meshOf(st.range(0)), true); }
+void BM_PlaneCutFlatGrid(benchmark::State& st) { runCut(st, flatOf(st.range(0)), true); }
 
 void BM_SignedDistancePass(benchmark::State& st) {
     const MeshArrays& mesh = meshOf(st.range(0));
@@ -136,5 +147,6 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SignedDistancePass)->Apply(sizes)->Name("SignedDistancePass");
 BENCHMARK(BM_PlaneCutAxis)->Apply(sizes)->Name("PlaneCutAxis");
 BENCHMARK(BM_PlaneCutTilted)->Apply(sizes)->Name("PlaneCutTilted");
+BENCHMARK(BM_PlaneCutFlatGrid)->Unit(benchmark::kMicrosecond)->Arg(1250)->Arg(80000)->Name("PlaneCutFlatGrid");
 
 CLEAVE_BENCHMARK_MAIN();

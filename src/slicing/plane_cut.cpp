@@ -82,7 +82,8 @@ bool allFinite(const float* value, std::size_t count) {
     std::uint32_t lane[lanes] = {};
     std::size_t i = 0;
     for (; i + lanes <= count; i += lanes)
-        for (std::size_t k = 0; k < lanes; ++k) lane[k] |= (std::bit_cast<std::uint32_t>(value[i + k]) & exponent) + exponentOne;
+        for (std::size_t k = 0; k < lanes; ++k)
+            lane[k] |= (std::bit_cast<std::uint32_t>(value[i + k]) & exponent) + exponentOne;
     for (; i < count; ++i) lane[0] |= (std::bit_cast<std::uint32_t>(value[i]) & exponent) + exponentOne;
     std::uint32_t any = 0;
     for (const std::uint32_t l : lane) any |= l;
@@ -348,10 +349,12 @@ CutStatus checkCutInput(const MeshArrays& mesh, const CutPose& pose, const Plane
     if (mesh.normals.size() < vertexCount || mesh.uvs.size() < vertexCount) return CutStatus::BadMesh;
     if (mesh.indices.size() % 3 != 0) return CutStatus::BadMesh;
     // (The vertex count fits 32 bits: it is below largestMesh.)
-    if (anyIndexFrom(mesh.indices.data(), mesh.indices.size(), static_cast<std::uint32_t>(vertexCount))) return CutStatus::BadMesh;
+    if (anyIndexFrom(mesh.indices.data(), mesh.indices.size(), static_cast<std::uint32_t>(vertexCount)))
+        return CutStatus::BadMesh;
     // The positions as one run of floats (a Vector3 is three floats, packed).
     static_assert(sizeof(Vector3) == 3 * sizeof(float));
-    if (vertexCount > 0 && !allFinite(reinterpret_cast<const float*>(mesh.vertices.data()), 3 * vertexCount)) return CutStatus::BadMesh;
+    if (vertexCount > 0 && !allFinite(reinterpret_cast<const float*>(mesh.vertices.data()), 3 * vertexCount))
+        return CutStatus::BadMesh;
     return CutStatus::Cut;
 }
 
