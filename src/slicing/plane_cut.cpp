@@ -1,8 +1,8 @@
 #include "slicing/plane_cut.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "slicing/dvector3.h"
@@ -75,6 +75,13 @@ bool anyIndexFrom(const std::uint32_t* index, std::size_t count, std::uint32_t l
     return any != 0;
 }
 
+// The bits of a float (std::bit_cast, which not every standard library here has yet).
+inline std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // A float is infinite or NaN when its exponent bits are all set: adding one to the exponent then
 // carries into the sign bit.
 bool allFinite(const float* value, std::size_t count) {
@@ -82,9 +89,8 @@ bool allFinite(const float* value, std::size_t count) {
     std::uint32_t lane[lanes] = {};
     std::size_t i = 0;
     for (; i + lanes <= count; i += lanes)
-        for (std::size_t k = 0; k < lanes; ++k)
-            lane[k] |= (std::bit_cast<std::uint32_t>(value[i + k]) & exponent) + exponentOne;
-    for (; i < count; ++i) lane[0] |= (std::bit_cast<std::uint32_t>(value[i]) & exponent) + exponentOne;
+        for (std::size_t k = 0; k < lanes; ++k) lane[k] |= (bitsOf(value[i + k]) & exponent) + exponentOne;
+    for (; i < count; ++i) lane[0] |= (bitsOf(value[i]) & exponent) + exponentOne;
     std::uint32_t any = 0;
     for (const std::uint32_t l : lane) any |= l;
     return (any & sign) == 0;
