@@ -65,6 +65,9 @@ inline std::uint32_t censusBucket(std::int32_t x, std::int32_t y, std::int32_t z
     return static_cast<std::uint32_t>(h >> (64 - bits));
 }
 
+// Triangles a block in the census's first two loops.
+constexpr std::size_t censusBlock = 512;
+
 // Counts the rough facing of every triangle under each census bucket its reach touches (up to 2), and
 // lists the triangles too thin for the grid as special.
 //
@@ -115,28 +118,34 @@ inline bool anySpannedBucket(const FacingCell& c, int bits, Visit&& visit) {
 // reach of each other share a cell (the later one's own), so a triangle whose cells all hold a count of
 // 1 has no partner and can stay out of the grid.
 void takeFacingCensus(const Vector3* pos, const std::int32_t* tri, std::size_t count, ReductionScratch& s) {
-    s.roughFacing.resize(count);
+    // The rough facings are needed only for their cells: a block of them at a time stays in the nearest
+    // cache, where a part's worth would be written out and read back.
+    s.roughFacing.resize(std::min(count, censusBlock));
     s.roughCell.resize(count);
     s.roughBucket.resize(count);
     s.special.clear();
     // Three loops of plain arithmetic each, whose triangles overlap in the pipeline: the rough facings
     // (the square root and the division no longer wait on the hashing of the triangle before), their
     // cells, then the tally.
-    for (std::size_t t = 0; t < count; ++t) {
-        const DVector3 v0 = at(pos, tri[3 * t]), v1 = at(pos, tri[3 * t + 1]), v2 = at(pos, tri[3 * t + 2]);
-        const DVector3 a = v1 - v0, b = v2 - v1;
-        const DVector3 c = DVector3::Cross(a, b);
-        const double c2 = c.sqrMagnitude();
-        if (!(c2 >= thinSine2 * (a.sqrMagnitude() * b.sqrMagnitude())) || !std::isfinite(c2) || c2 == 0) {
-            s.special.push_back(static_cast<std::int32_t>(t));
-            s.roughFacing[t] = DVector3();   // a cell like any other, never used
-            continue;
+    for (std::size_t first = 0; first < count; first += censusBlock) {
+        const std::size_t n = std::min(censusBlock, count - first);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t t = first + k;
+            const DVector3 v0 = at(pos, tri[3 * t]), v1 = at(pos, tri[3 * t + 1]), v2 = at(pos, tri[3 * t + 2]);
+            const DVector3 a = v1 - v0, b = v2 - v1;
+            const DVector3 c = DVector3::Cross(a, b);
+            const double c2 = c.sqrMagnitude();
+            if (!(c2 >= thinSine2 * (a.sqrMagnitude() * b.sqrMagnitude())) || !std::isfinite(c2) || c2 == 0) {
+                s.special.push_back(static_cast<std::int32_t>(t));
+                s.roughFacing[k] = DVector3();   // a cell like any other, never used
+                continue;
+            }
+            // One division for the three components: the rough facing moves by an ulp or two, far inside
+            // the room the reach leaves.
+            s.roughFacing[k] = c * (1 / std::sqrt(c2));
         }
-        // One division for the three components: the rough facing moves by an ulp or two, far inside the
-        // room the reach leaves.
-        s.roughFacing[t] = c * (1 / std::sqrt(c2));
+        for (std::size_t k = 0; k < n; ++k) s.roughCell[first + k] = facingCellOf(s.roughFacing[k]);
     }
-    for (std::size_t t = 0; t < count; ++t) s.roughCell[t] = facingCellOf(s.roughFacing[t]);
 
     const int bits = censusBits(count);
     const std::size_t buckets = std::size_t{1} << bits;

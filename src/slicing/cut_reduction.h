@@ -21,7 +21,7 @@ struct FacingCell {
 struct ReductionScratch {
     std::vector<DVector3> facing;        // exact facing per triangle, computed on demand
     std::vector<char> facingKnown;
-    std::vector<DVector3> roughFacing;   // for the grid only
+    std::vector<DVector3> roughFacing;   // the census's block of rough facings
     std::vector<FacingCell> roughCell;   // the census cell of each rough facing
     std::vector<std::uint32_t> roughBucket;
     std::vector<std::uint8_t> census;    // triangles per bucket of cells, up to 2
