@@ -3,12 +3,18 @@
 // vertex into the world and its signed distance), all in one run so the ratios can be read from it.
 //   PlaneCutAxis/N, PlaneCutTilted/N: one cut of N triangles; counters allocs (per warm cut), out_tris
 //   SignedDistancePass/N: the bare pass over the same mesh
+//   PlaneCutFlatGrid/N: a tilted cut of a flat grid of N triangles, all facing alike (1,250 and 80,000:
+//     the growth where every triangle has partners)
 // A warm cut allocates only its output (four arrays per piece); more fails the program.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <map>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "budget.h"
 #include "counting_allocator.h"
@@ -56,8 +62,33 @@ double signedDistancePass(const MeshArrays& mesh, const CutPose& pose, const Pla
     return sum;
 }
 
-void runCut(benchmark::State& st, bool tilted) {
-    const MeshArrays& mesh = meshOf(st.range(0));
+// glibc hands a freed block of more than a few megabytes back to the system (it trims the heap's top, or
+// unmaps a block it mapped) and faults fresh zeroed pages in for the next one, so past some size every
+// cut would also pay the kernel for its output's memory (a fifth of the 81,920 cut), which no smaller
+// size pays. Keeping freed memory for reuse at every size makes the sizes comparable: the growth is then
+// the cut's own.
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);   // glibc's largest
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
+// A flat grid of about that many triangles (2 per square), all facing alike.
+const MeshArrays& flatOf(std::int64_t triangles) {
+    static std::map<std::int64_t, MeshArrays> meshes;
+    auto found = meshes.find(triangles);
+    if (found != meshes.end()) return found->second;
+    const int quads = static_cast<int>(std::lround(std::sqrt(static_cast<double>(triangles) / 2)));
+    return meshes.emplace(triangles, flatGridMesh(quads)).first->second;
+}
+
+void runCut(benchmark::State& st, const MeshArrays& mesh, bool tilted) {
+    keepFreedMemory();
     const CutPose pose = cubePose();
     const Plane plane = planeFor(pose, tilted);
     PlaneCutState cut;
@@ -69,8 +100,8 @@ void runCut(benchmark::State& st, bool tilted) {
     const long long before = gAllocations.load();
     std::size_t triangles = 0;
     bool retried = false;
-    // The pieces outlive their cut, as in the game, so the allocator is not handed back the same memory
-    // at once (glibc would give it back to the system and fault it in again on every cut).
+    // The pieces outlive their cut, as in the game, so a cut does not simply get back the memory (still in
+    // cache) of the pieces it replaces.
     std::array<PlaneCutResult, 4> alive;
     std::size_t next = 0;
     for (auto _ : st) {
@@ -91,8 +122,9 @@ void runCut(benchmark::State& st, bool tilted) {
     if (allocs > 8) breakBudget(st, "a warm cut allocated beyond its output (" + std::to_string(allocs) + " per cut)");
 }
 
-void BM_PlaneCutAxis(benchmark::State& st) { runCut(st, false); }
-void BM_PlaneCutTilted(benchmark::State& st) { runCut(st, true); }
+void BM_PlaneCutAxis(benchmark::State& st) { runCut(st, meshOf(st.range(0)), false); }
+void BM_PlaneCutTilted(benchmark::State& st) { runCut(st, meshOf(st.range(0)), true); }
+void BM_PlaneCutFlatGrid(benchmark::State& st) { runCut(st, flatOf(st.range(0)), true); }
 
 void BM_SignedDistancePass(benchmark::State& st) {
     const MeshArrays& mesh = meshOf(st.range(0));
@@ -115,5 +147,6 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SignedDistancePass)->Apply(sizes)->Name("SignedDistancePass");
 BENCHMARK(BM_PlaneCutAxis)->Apply(sizes)->Name("PlaneCutAxis");
 BENCHMARK(BM_PlaneCutTilted)->Apply(sizes)->Name("PlaneCutTilted");
+BENCHMARK(BM_PlaneCutFlatGrid)->Unit(benchmark::kMicrosecond)->Arg(1250)->Arg(80000)->Name("PlaneCutFlatGrid");
 
 CLEAVE_BENCHMARK_MAIN();

@@ -43,6 +43,8 @@ struct Facings {
 // The roughBucket of a triangle that is in no single bucket (its reach spans cells, or it is special):
 // such a triangle is always looked at closely.
 constexpr std::uint32_t severalBuckets = 0xFFFFFFFF;
+// The span of a special triangle's cell (a real span has only its low six bits).
+constexpr std::uint32_t specialSpan = 0x80;
 
 // The census table: 16 buckets or more per triangle (at least 1024), as a power of two.
 int censusBits(std::size_t count) {
@@ -62,6 +64,9 @@ inline std::uint32_t censusBucket(std::int32_t x, std::int32_t y, std::int32_t z
     h = (h ^ static_cast<std::uint32_t>(z)) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<std::uint32_t>(h >> (64 - bits));
 }
+
+// Triangles a block in the census's first two loops.
+constexpr std::size_t censusBlock = 512;
 
 // Counts the rough facing of every triangle under each census bucket its reach touches (up to 2), and
 // lists the triangles too thin for the grid as special.
@@ -113,28 +118,34 @@ inline bool anySpannedBucket(const FacingCell& c, int bits, Visit&& visit) {
 // reach of each other share a cell (the later one's own), so a triangle whose cells all hold a count of
 // 1 has no partner and can stay out of the grid.
 void takeFacingCensus(const Vector3* pos, const std::int32_t* tri, std::size_t count, ReductionScratch& s) {
-    s.roughFacing.resize(count);
+    // The rough facings are needed only for their cells: a block of them at a time stays in the nearest
+    // cache, where a part's worth would be written out and read back.
+    s.roughFacing.resize(std::min(count, censusBlock));
     s.roughCell.resize(count);
     s.roughBucket.resize(count);
     s.special.clear();
     // Three loops of plain arithmetic each, whose triangles overlap in the pipeline: the rough facings
     // (the square root and the division no longer wait on the hashing of the triangle before), their
     // cells, then the tally.
-    for (std::size_t t = 0; t < count; ++t) {
-        const DVector3 v0 = at(pos, tri[3 * t]), v1 = at(pos, tri[3 * t + 1]), v2 = at(pos, tri[3 * t + 2]);
-        const DVector3 a = v1 - v0, b = v2 - v1;
-        const DVector3 c = DVector3::Cross(a, b);
-        const double c2 = c.sqrMagnitude();
-        if (!(c2 >= thinSine2 * (a.sqrMagnitude() * b.sqrMagnitude())) || !std::isfinite(c2) || c2 == 0) {
-            s.special.push_back(static_cast<std::int32_t>(t));
-            s.roughFacing[t] = DVector3();   // a cell like any other, never used
-            continue;
+    for (std::size_t first = 0; first < count; first += censusBlock) {
+        const std::size_t n = std::min(censusBlock, count - first);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t t = first + k;
+            const DVector3 v0 = at(pos, tri[3 * t]), v1 = at(pos, tri[3 * t + 1]), v2 = at(pos, tri[3 * t + 2]);
+            const DVector3 a = v1 - v0, b = v2 - v1;
+            const DVector3 c = DVector3::Cross(a, b);
+            const double c2 = c.sqrMagnitude();
+            if (!(c2 >= thinSine2 * (a.sqrMagnitude() * b.sqrMagnitude())) || !std::isfinite(c2) || c2 == 0) {
+                s.special.push_back(static_cast<std::int32_t>(t));
+                s.roughFacing[k] = DVector3();   // a cell like any other, never used
+                continue;
+            }
+            // One division for the three components: the rough facing moves by an ulp or two, far inside
+            // the room the reach leaves.
+            s.roughFacing[k] = c * (1 / std::sqrt(c2));
         }
-        // One division for the three components: the rough facing moves by an ulp or two, far inside the
-        // room the reach leaves.
-        s.roughFacing[t] = c * (1 / std::sqrt(c2));
+        for (std::size_t k = 0; k < n; ++k) s.roughCell[first + k] = facingCellOf(s.roughFacing[k]);
     }
-    for (std::size_t t = 0; t < count; ++t) s.roughCell[t] = facingCellOf(s.roughFacing[t]);
 
     const int bits = censusBits(count);
     const std::size_t buckets = std::size_t{1} << bits;
@@ -144,14 +155,14 @@ void takeFacingCensus(const Vector3* pos, const std::int32_t* tri, std::size_t c
         if (s.census[bucket] < 2) ++s.census[bucket];
         return false;
     };
-    std::size_t nextSpecial = 0;
+    // The special ones are marked in their cells, so that the tally tests one field for the usual case.
+    for (const std::int32_t t : s.special) s.roughCell[static_cast<std::size_t>(t)].span = specialSpan;
     for (std::size_t t = 0; t < count; ++t) {
-        if (nextSpecial < s.special.size() && static_cast<std::size_t>(s.special[nextSpecial]) == t) {
-            ++nextSpecial;
+        const FacingCell& c = s.roughCell[t];
+        if (c.span == specialSpan) {
             s.roughBucket[t] = severalBuckets;
             continue;
         }
-        const FacingCell& c = s.roughCell[t];
         if (c.span == 0) {
             s.roughBucket[t] = censusBucket(c.x, c.y, c.z, bits);
             tally(s.roughBucket[t]);
@@ -170,38 +181,50 @@ bool crowded(std::size_t t, int bits, const ReductionScratch& s) {
     return anySpannedBucket(s.roughCell[t], bits, [&](std::uint32_t b) { return s.census[b] >= 2; });
 }
 
-// Lists every (earlier, later) pair of crowded, non-special triangles whose rough facings are near in
-// the grid, sorted: one pass in which each meets the earlier ones near it, then joins them.
-void pairNearFacings(std::size_t count, ReductionScratch& s) {
-    s.nearPairs.clear();
-    s.facingGrid.reset(count, facingCell, facingReach);
+// An entry of the crowded list: a crowded triangle (its number among the crowded ones) under the census
+// bucket of its own cell. Sorted, the entries of a bucket lie together and in triangle order.
+inline std::uint64_t crowdedEntry(std::uint32_t bucket, std::size_t crowdedIndex) {
+    return std::uint64_t{bucket} << 32 | crowdedIndex;
+}
+inline std::uint32_t entryBucket(std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); }
+inline std::size_t entryIndex(std::uint64_t entry) { return static_cast<std::size_t>(entry & 0xFFFFFFFFu); }
+
+// Lists the crowded, non-special triangles in order, and each under the bucket of its own cell, sorted,
+// with where each one's entry lies. A triangle's partners are all crowded, and each has its own cell in
+// the triangle's reach: they are the later entries of the buckets of the cells in that reach (of its own
+// cell alone when the reach stays in it). Sorting keeps a part in which many triangles face alike
+// (a flat grid) near-linear, where listing every near pair would square it.
+void listCrowded(std::size_t count, ReductionScratch& s) {
+    s.crowded.clear();
+    s.crowdedEntries.clear();
     const int bits = censusBits(count);
-    std::size_t nextSpecial = 0;
     for (std::size_t t = 0; t < count; ++t) {
-        if (nextSpecial < s.special.size() && static_cast<std::size_t>(s.special[nextSpecial]) == t) {
-            ++nextSpecial;
-            continue;
-        }
-        if (!crowded(t, bits, s)) continue;
-        const auto later = static_cast<std::int32_t>(t);
-        s.facingGrid.visitThenInsert(s.roughFacing[t], later, [&](std::int32_t earlier) { s.nearPairs.emplace_back(earlier, later); });
+        if (!crowded(t, bits, s) || s.roughCell[t].span == specialSpan) continue;
+        const FacingCell& c = s.roughCell[t];
+        const std::uint32_t own =
+            s.roughBucket[t] != severalBuckets ? s.roughBucket[t] : censusBucket(c.x, c.y, c.z, bits);
+        s.crowdedEntries.push_back(crowdedEntry(own, s.crowded.size()));
+        s.crowded.push_back(static_cast<std::int32_t>(t));
     }
-    std::sort(s.nearPairs.begin(), s.nearPairs.end());
+    std::sort(s.crowdedEntries.begin(), s.crowdedEntries.end());
+    s.entryAt.resize(s.crowded.size());
+    for (std::size_t k = 0; k < s.crowdedEntries.size(); ++k) s.entryAt[entryIndex(s.crowdedEntries[k])] = k;
 }
 
 // The exact facings that the sets will surely ask for, worked out ahead in one loop: each is a long chain
 // of square roots and divisions, and those of different triangles overlap there, where asked for one at
 // a time inside the set search each would wait for the one before. Without the grid every facing is
-// compared; with it, those of the near pairs.
+// compared; with it, those of the triangles that share their bucket with another.
 void computeLikelyFacings(bool useGrid, std::size_t count, Facings& facings, ReductionScratch& s) {
     if (!useGrid) {
         for (std::size_t t = 0; t < count; ++t) facings.of(t);
         return;
     }
-    for (const auto& [earlier, later] : s.nearPairs) {
-        facings.of(static_cast<std::size_t>(earlier));
-        facings.of(static_cast<std::size_t>(later));
-    }
+    const std::vector<std::uint64_t>& e = s.crowdedEntries;
+    for (std::size_t k = 0; k < e.size(); ++k)
+        if ((k > 0 && entryBucket(e[k - 1]) == entryBucket(e[k])) ||
+            (k + 1 < e.size() && entryBucket(e[k + 1]) == entryBucket(e[k])))
+            facings.of(static_cast<std::size_t>(s.crowded[entryIndex(e[k])]));
 }
 
 // The seed's set without the grid: every live later triangle facing its way, in order.
@@ -210,27 +233,55 @@ inline void collectByScan(std::size_t seed, std::size_t count, Facings& facings,
         if (s.alive[t] && facings.same(seed, t)) s.group.push_back(static_cast<std::int32_t>(t));
 }
 
-// Where the seeds have got to in the grid's lists: both only move forward, as the seeds do.
+// Where the seeds have got to in the specials and the crowded: both only move forward, as the seeds do.
 struct GridCursor {
     std::size_t specialFrom = 0;   // specials before the seed can no longer join a set
-    std::size_t pairFrom = 0;
+    std::size_t crowdedFrom = 0;   // the first crowded triangle from the seed on
 };
 
-// The seed's set from the grid: its near pairs and the later specials, in order. A special seed is
-// compared with every later triangle, as without the grid.
-void collectByGrid(std::size_t seed, std::size_t count, Facings& facings, GridCursor& cursor, ReductionScratch& s) {
-    while (cursor.specialFrom < s.special.size() && static_cast<std::size_t>(s.special[cursor.specialFrom]) <= seed) ++cursor.specialFrom;
-    while (cursor.pairFrom < s.nearPairs.size() && static_cast<std::size_t>(s.nearPairs[cursor.pairFrom].first) < seed) ++cursor.pairFrom;
+// The live triangles of `bucket`'s entries from `from` on that face the seed's way (all later than it).
+inline void collectFromBucket(std::size_t seed, std::uint32_t bucket, std::size_t from, Facings& facings,
+                              ReductionScratch& s) {
+    const std::vector<std::uint64_t>& e = s.crowdedEntries;
+    for (std::size_t k = from; k < e.size() && entryBucket(e[k]) == bucket; ++k) {
+        const std::int32_t t = s.crowded[entryIndex(e[k])];
+        if (s.alive[static_cast<std::size_t>(t)] && facings.same(seed, static_cast<std::size_t>(t)))
+            s.group.push_back(t);
+    }
+}
+
+// The seed's set from the census: the later entries of the buckets in its reach and the later specials,
+// in order. A special seed is compared with every later triangle, as without the grid.
+void collectByGrid(std::size_t seed, std::size_t count, int bits, Facings& facings, GridCursor& cursor,
+                   ReductionScratch& s) {
+    while (cursor.specialFrom < s.special.size() && static_cast<std::size_t>(s.special[cursor.specialFrom]) <= seed)
+        ++cursor.specialFrom;
     const bool seedSpecial = cursor.specialFrom > 0 && static_cast<std::size_t>(s.special[cursor.specialFrom - 1]) == seed;
     if (seedSpecial) {
         collectByScan(seed, count, facings, s);
         return;
     }
-    for (std::size_t k = cursor.pairFrom; k < s.nearPairs.size() && static_cast<std::size_t>(s.nearPairs[k].first) == seed; ++k) {
-        const auto t = static_cast<std::size_t>(s.nearPairs[k].second);
-        if (s.alive[t] && facings.same(seed, t)) s.group.push_back(s.nearPairs[k].second);
+    while (cursor.crowdedFrom < s.crowded.size() && static_cast<std::size_t>(s.crowded[cursor.crowdedFrom]) < seed)
+        ++cursor.crowdedFrom;
+    if (cursor.crowdedFrom < s.crowded.size() && static_cast<std::size_t>(s.crowded[cursor.crowdedFrom]) == seed) {
+        const std::size_t index = cursor.crowdedFrom, own = s.entryAt[index];
+        const std::uint32_t ownBucket = entryBucket(s.crowdedEntries[own]);
+        collectFromBucket(seed, ownBucket, own + 1, facings, s);
+        const FacingCell& c = s.roughCell[seed];
+        if (c.span != 0) {
+            // The other cells in reach; a bucket that two of them share is searched once.
+            std::uint32_t seen[8];
+            std::size_t seenCount = 0;
+            anySpannedBucket(c, bits, [&](std::uint32_t b) {
+                if (b == ownBucket || std::find(seen, seen + seenCount, b) != seen + seenCount) return false;
+                seen[seenCount++] = b;
+                const auto first =
+                    std::lower_bound(s.crowdedEntries.begin(), s.crowdedEntries.end(), crowdedEntry(b, index + 1));
+                collectFromBucket(seed, b, static_cast<std::size_t>(first - s.crowdedEntries.begin()), facings, s);
+                return false;
+            });
+        }
     }
-    if (cursor.specialFrom == s.special.size()) return;
     for (std::size_t k = cursor.specialFrom; k < s.special.size(); ++k) {
         const auto t = static_cast<std::size_t>(s.special[k]);
         if (s.alive[t] && facings.same(seed, t)) s.group.push_back(s.special[k]);
@@ -313,30 +364,27 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
     s.fanEnds.clear();
     Facings facings{pos, tri, s};
 
-    // Large parts find each triangle's candidates in a grid of facings; small ones compare every pair.
+    // Large parts find each triangle's candidates through the census; small ones compare every pair.
     const bool useGrid = count > smallSetSize;
+    const int bits = censusBits(count);
     if (useGrid) {
         takeFacingCensus(pos, tri, count, s);
-        pairNearFacings(count, s);
+        listCrowded(count, s);
     }
     computeLikelyFacings(useGrid, count, facings, s);
     // Each live triangle in order seeds the set of the later live ones that face its way. Without
-    // special triangles only the seeds of near pairs can have a set: the rest are passed over unseen,
-    // so a part in which few triangles face alike costs little more than its census.
+    // special triangles only crowded seeds can have a set: the rest are passed over unseen, so a part in
+    // which few triangles face alike costs little more than its census.
     bool failed = false;
     GridCursor cursor;
-    const bool pairsOnly = useGrid && s.special.empty();
-    std::size_t nextPair = 0;
-    for (std::size_t seed = 0; seed < count; ++seed) {
-        if (pairsOnly) {
-            if (nextPair == s.nearPairs.size()) break;
-            seed = static_cast<std::size_t>(s.nearPairs[nextPair].first);
-            while (nextPair < s.nearPairs.size() && static_cast<std::size_t>(s.nearPairs[nextPair].first) == seed) ++nextPair;
-        }
+    const bool crowdedOnly = useGrid && s.special.empty();
+    const std::size_t seeds = crowdedOnly ? s.crowded.size() : count;
+    for (std::size_t k = 0; k < seeds; ++k) {
+        const std::size_t seed = crowdedOnly ? static_cast<std::size_t>(s.crowded[k]) : k;
         if (!s.alive[seed]) continue;
         s.group.clear();
         if (useGrid)
-            collectByGrid(seed, count, facings, cursor, s);
+            collectByGrid(seed, count, bits, facings, cursor, s);
         else
             collectByScan(seed, count, facings, s);
         if (s.group.empty()) continue;

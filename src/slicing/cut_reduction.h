@@ -21,19 +21,20 @@ struct FacingCell {
 struct ReductionScratch {
     std::vector<DVector3> facing;        // exact facing per triangle, computed on demand
     std::vector<char> facingKnown;
-    std::vector<DVector3> roughFacing;   // for the grid only
+    std::vector<DVector3> roughFacing;   // the census's block of rough facings
     std::vector<FacingCell> roughCell;   // the census cell of each rough facing
     std::vector<std::uint32_t> roughBucket;
     std::vector<std::uint8_t> census;    // triangles per bucket of cells, up to 2
     std::vector<char> alive;
     std::vector<std::int32_t> special;   // triangles too thin for the grid: compared with all
-    std::vector<std::pair<std::int32_t, std::int32_t>> nearPairs;   // (earlier, later) near in the grid
+    std::vector<std::int32_t> crowded;   // the triangles that may have a partner, in order
+    std::vector<std::uint64_t> crowdedEntries;   // each under its own cell's bucket (bucket << 32 | number), sorted
+    std::vector<std::size_t> entryAt;   // per crowded triangle: where its entry lies
     std::vector<std::int32_t> group;
     OutlineIds edges;
     std::vector<std::int32_t> fans;      // fan triangles of the rebuilt sets, in build order
     std::vector<std::size_t> fanEnds;
     std::vector<std::int32_t> rebuilt;
-    CutGrid facingGrid;
     OutlineScratch outline;
 };
 

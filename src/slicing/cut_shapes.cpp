@@ -77,3 +77,23 @@ MeshArrays icosphereMesh(int subdivisions) {
     for (const auto& f : faces) mesh.indices.insert(mesh.indices.end(), f.begin(), f.end());
     return mesh;
 }
+
+MeshArrays flatGridMesh(int quads) {
+    MeshArrays mesh;
+    const auto side = static_cast<std::uint32_t>(quads + 1);
+    for (int i = 0; i <= quads; ++i)
+        for (int j = 0; j <= quads; ++j) {
+            const Vector2 uv(static_cast<float>(i) / static_cast<float>(quads),
+                             static_cast<float>(j) / static_cast<float>(quads));
+            mesh.vertices.emplace_back(uv.x - 0.5f, uv.y - 0.5f, 0.0f);
+            mesh.normals.emplace_back(0.0f, 0.0f, 1.0f);
+            mesh.uvs.push_back(uv);
+        }
+    for (std::uint32_t i = 0; i < side - 1; ++i)
+        for (std::uint32_t j = 0; j < side - 1; ++j) {
+            // Corners (i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1) run counter-clockwise seen from +z.
+            const std::uint32_t a = i * side + j, b = a + side, c = b + 1, d = a + 1;
+            for (const std::uint32_t v : {a, b, c, a, c, d}) mesh.indices.push_back(v);
+        }
+    return mesh;
+}

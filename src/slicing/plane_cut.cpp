@@ -1,8 +1,8 @@
 #include "slicing/plane_cut.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "slicing/dvector3.h"
@@ -58,6 +58,43 @@ struct Count {
     }
     friend bool operator==(const Count& a, const Count& b) { return a.value == b.value; }
 };
+
+// The two whole-array checks of the input, as reductions without early exits over eight lanes side by
+// side, which the compiler keeps in vector registers even at its cheapest vectorisation.
+constexpr std::size_t lanes = 8;
+
+// Whether some index is `limit` or more.
+bool anyIndexFrom(const std::uint32_t* index, std::size_t count, std::uint32_t limit) {
+    std::uint32_t lane[lanes] = {};
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes)
+        for (std::size_t k = 0; k < lanes; ++k) lane[k] |= static_cast<std::uint32_t>(index[i + k] >= limit);
+    for (; i < count; ++i) lane[0] |= static_cast<std::uint32_t>(index[i] >= limit);
+    std::uint32_t any = 0;
+    for (const std::uint32_t l : lane) any |= l;
+    return any != 0;
+}
+
+// The bits of a float (std::bit_cast, which not every standard library here has yet).
+inline std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A float is infinite or NaN when its exponent bits are all set: adding one to the exponent then
+// carries into the sign bit.
+bool allFinite(const float* value, std::size_t count) {
+    constexpr std::uint32_t exponent = 0x7f800000, exponentOne = 0x00800000, sign = 0x80000000;
+    std::uint32_t lane[lanes] = {};
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes)
+        for (std::size_t k = 0; k < lanes; ++k) lane[k] |= (bitsOf(value[i + k]) & exponent) + exponentOne;
+    for (; i < count; ++i) lane[0] |= (bitsOf(value[i]) & exponent) + exponentOne;
+    std::uint32_t any = 0;
+    for (const std::uint32_t l : lane) any |= l;
+    return (any & sign) == 0;
+}
 
 CutStatus checkPlane(const Plane& plane) {
     if (!finite(plane.normal) || !std::isfinite(plane.distance)) return CutStatus::BadPlane;
@@ -317,14 +354,13 @@ CutStatus checkCutInput(const MeshArrays& mesh, const CutPose& pose, const Plane
     if (vertexCount >= largestMesh || mesh.indices.size() >= largestMesh) return CutStatus::BadMesh;
     if (mesh.normals.size() < vertexCount || mesh.uvs.size() < vertexCount) return CutStatus::BadMesh;
     if (mesh.indices.size() % 3 != 0) return CutStatus::BadMesh;
-    // Written as whole-array reductions without early exits, which the compiler can vectorise.
-    std::uint32_t largest = 0;
-    for (const std::uint32_t i : mesh.indices) largest = std::max(largest, i);
-    if (!mesh.indices.empty() && largest >= vertexCount) return CutStatus::BadMesh;
-    bool allFinite = true;
-    for (const Vector3& v : mesh.vertices)
-        allFinite &= std::abs(v.x) <= FLT_MAX && std::abs(v.y) <= FLT_MAX && std::abs(v.z) <= FLT_MAX;
-    if (!allFinite) return CutStatus::BadMesh;
+    // (The vertex count fits 32 bits: it is below largestMesh.)
+    if (anyIndexFrom(mesh.indices.data(), mesh.indices.size(), static_cast<std::uint32_t>(vertexCount)))
+        return CutStatus::BadMesh;
+    // The positions as one run of floats (a Vector3 is three floats, packed).
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
+    if (vertexCount > 0 && !allFinite(reinterpret_cast<const float*>(mesh.vertices.data()), 3 * vertexCount))
+        return CutStatus::BadMesh;
     return CutStatus::Cut;
 }
 

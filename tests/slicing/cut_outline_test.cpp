@@ -84,16 +84,26 @@ TEST_P(OutlineStep, BothDuplicateRulesMatchThePlainSteps) {
 INSTANTIATE_TEST_SUITE_P(PairwiseOrByGrid, OutlineStep, ::testing::Values(std::size_t{24}, std::size_t{0}));
 
 // Edge lists of a set: the edges of up to ten triangles over a few lattice points (shared and reversed
-// edges, collinear runs), or any pairs of up to 64 points (the path's largest list).
+// edges, collinear runs), two triangles over four points sharing an edge (the commonest set: a split
+// face's quad, in every order of corners, the shared edge reversed or not), or any pairs of up to 64
+// points (the path's largest list).
 Lists randomEdges(std::mt19937& random) {
-    if (random() % 3 == 0) return randomList(random, 2 * (1 + random() % smallOutlineMost));
-    const Lists points = randomList(random, 3 + random() % 10);
+    if (random() % 4 == 0) return randomList(random, 2 * (1 + random() % smallOutlineMost));
+    const bool quad = random() % 3 == 0;
+    const Lists points = randomList(random, quad ? 4 : 3 + random() % 10);
     Lists l;
     l.positions = points.positions;
-    const std::size_t triangles = 1 + random() % 10;
+    const std::size_t triangles = quad ? 2 : 1 + random() % 10;
     for (std::size_t t = 0; t < triangles; ++t) {
         std::int32_t corner[3];
         for (std::int32_t& c : corner) c = static_cast<std::int32_t>(random() % points.positions.size());
+        if (quad) {
+            // The second triangle runs along the first one's edge 2-0 the other way, or the same way.
+            static constexpr std::int32_t shapes[3][3] = {{0, 1, 2}, {0, 2, 3}, {2, 0, 3}};
+            const std::int32_t* shape = shapes[t == 0 ? 0 : 1 + random() % 2];
+            const std::size_t turn = random() % 3;
+            for (std::size_t j = 0; j < 3; ++j) corner[j] = shape[(j + turn) % 3];
+        }
         for (int j = 0; j < 3; ++j)
             for (const std::int32_t id : {corner[j], corner[(j + 1) % 3]}) {
                 l.ids.push_back(id);

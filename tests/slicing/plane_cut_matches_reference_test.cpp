@@ -192,6 +192,24 @@ TEST_P(CutMatchesReference, OnLatticeTriangleSoupsThatFailAndRetry) {
     EXPECT_GT(run.gaveUp, 100u);
 }
 
+TEST_P(CutMatchesReference, OnFlatGridsWhereManyTrianglesFaceAlike) {
+    // Every triangle shares its facing with all the others (and it lies on a corner of the facing
+    // cells), so every one is crowded and each seed's candidates come from several cells at once.
+    std::mt19937 random(17);
+    PlaneCutState state;
+    state.scratch.smallSetSize = GetParam();
+    Tally run;
+    for (int i = 0; i < 300; ++i) {
+        const MeshArrays grid = flatGridMesh(2 + static_cast<int>(random() % 6));
+        const MeshArrays mesh = i % 2 ? shuffledTriangles(grid, random) : grid;
+        const CutPose pose = randomPose(random);
+        const Plane plane = randomPlane(mesh, pose, random);
+        expectSameCut(mesh, pose, plane, state, run, "flat grid case " + std::to_string(i));
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(run.produced, 250u);
+}
+
 // 24 is the cut's own threshold; 0 sends even the box's small sets through the hash grids.
 INSTANTIATE_TEST_SUITE_P(SmallSetsPairwiseOrByGrid, CutMatchesReference, ::testing::Values(std::size_t{24}, std::size_t{0}));
 

@@ -284,6 +284,15 @@ TEST(PlaneCutInput, BadPlanesMeshesAndPosesMakeNoPiecesAndLeaveTheFlags) {
         {"index out of range", CutStatus::BadMesh, [](MeshArrays& m, CutPose&, Plane&) { m.indices[7] = 24; }},
         {"NaN position", CutStatus::BadMesh, [](MeshArrays& m, CutPose&, Plane&) { m.vertices[5].z = NAN; }},
         {"infinite position", CutStatus::BadMesh, [](MeshArrays& m, CutPose&, Plane&) { m.vertices[0].x = -INFINITY; }},
+        // The checks run over eight values at a time: the last ones, past the last full eight, count too.
+        {"last index out of range", CutStatus::BadMesh, [](MeshArrays& m, CutPose&, Plane&) { m.indices.back() = 24; }},
+        {"largest index", CutStatus::BadMesh, [](MeshArrays& m, CutPose&, Plane&) { m.indices[3] = 0xFFFFFFFFu; }},
+        {"NaN in an unused last position", CutStatus::BadMesh,
+         [](MeshArrays& m, CutPose&, Plane&) {
+             m.vertices.emplace_back(0, 0, NAN);
+             m.normals.emplace_back(0, 0, 1);
+             m.uvs.emplace_back(0, 0);
+         }},
         {"zero scale", CutStatus::BadPose, [](MeshArrays&, CutPose& c, Plane&) { c.scale.y = 0; }},
         {"NaN rotation", CutStatus::BadPose, [](MeshArrays&, CutPose& c, Plane&) { c.rotation.w = NAN; }},
         {"infinite position of the object", CutStatus::BadPose, [](MeshArrays&, CutPose& c, Plane&) { c.position.x = INFINITY; }},
