@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,10 +67,11 @@ struct TriggerScene {
 const Vector3 kFar(10, 0, 0);
 
 // Physics' pairs after the last step against the exact test over every pair of colliders in play.
-// Returns the number of overlapping pairs.
-std::size_t expectExactPairs(const PhysicsWorld& world, const std::vector<BoxCollider*>& colliders) {
+// Returns the overlapping pairs, as places in the list.
+std::set<std::pair<std::size_t, std::size_t>> expectExactPairs(const PhysicsWorld& world,
+                                                               const std::vector<BoxCollider*>& colliders) {
     auto inPlay = [](const BoxCollider& c) { return c.enabled() && c.object().active(); };
-    std::size_t expected = 0;
+    std::set<std::pair<std::size_t, std::size_t>> expected;
     for (std::size_t i = 0; i < colliders.size(); ++i)
         for (std::size_t j = i + 1; j < colliders.size(); ++j) {
             const BoxCollider& a = *colliders[i];
@@ -77,11 +79,11 @@ std::size_t expectExactPairs(const PhysicsWorld& world, const std::vector<BoxCol
             if (!a.isTrigger() && !b.isTrigger()) continue;
             const bool overlap =
                 inPlay(a) && inPlay(b) && &a.object() != &b.object() && a.worldBox().overlaps(b.worldBox());
-            expected += overlap ? 1 : 0;
+            if (overlap) expected.emplace(i, j);
             EXPECT_EQ(world.overlapping(a, b), overlap) << i << " " << j;
             if (world.overlapping(a, b) != overlap) return expected;   // one mismatch says enough
         }
-    EXPECT_EQ(world.overlappingPairs(), expected);
+    EXPECT_EQ(world.overlappingPairs(), expected.size());
     return expected;
 }
 
@@ -296,8 +298,10 @@ TEST(Triggers, NoStepNoEntry) {
 TEST(Triggers, EveryOverlappingPairIsFoundWhateverTheLayout) {
     // Against the exact test over every pair: boxes spread evenly, packed in a tight cluster with a few
     // far away, lined up in one lane, and all at one point; of mixed sizes and turns, a third triggers.
-    enum Layout { Scattered, Clustered, Lane, OnePoint };
-    for (Layout layout : {Scattered, Clustered, Lane, OnePoint}) {
+    // Last, small triggers among solids many times their size, which reach across many of the cells
+    // that triggers of that size make.
+    enum Layout { Scattered, Clustered, Lane, OnePoint, LargeSolids };
+    for (Layout layout : {Scattered, Clustered, Lane, OnePoint, LargeSolids}) {
         SCOPED_TRACE(static_cast<int>(layout));
         std::mt19937 random(11);
         std::uniform_real_distribution<float> unit(0, 1);
@@ -312,11 +316,15 @@ TEST(Triggers, EveryOverlappingPairIsFoundWhateverTheLayout) {
                     case Clustered: at = i % 50 == 0 ? at * 500.0f : at * 3.0f; break;
                     case Lane: at = Vector3(0, 0, at.z * 200.0f); break;
                     case OnePoint: at = Vector3(5); break;
+                    case LargeSolids: at *= 20.0f; break;
                 }
                 o.transform().setPosition(at);
                 o.transform().setRotation(eulerDegrees(unit(random) * 360, unit(random) * 360, unit(random) * 360));
-                o.transform().setLocalScale(Vector3(0.1f + unit(random) * (i % 17 == 0 ? 8.0f : 1.5f),
-                                                    0.05f + unit(random), 0.05f + unit(random)));
+                const bool large = layout == LargeSolids ? i % 3 != 0 && i % 4 == 0 : i % 17 == 0;
+                o.transform().setLocalScale(
+                    Vector3(0.1f + unit(random) * (large ? 8.0f : 1.5f),
+                            0.05f + unit(random) * (large && layout == LargeSolids ? 6.0f : 1.0f),
+                            0.05f + unit(random)));
                 BoxCollider& c = o.add<BoxCollider>();
                 c.setTrigger(i % 3 == 0);
                 colliders.push_back(&c);
@@ -324,7 +332,7 @@ TEST(Triggers, EveryOverlappingPairIsFoundWhateverTheLayout) {
         });
         t.start("S");
         t.frames(1);
-        const std::size_t expected = expectExactPairs(*t.engine.module<PhysicsWorld>(), colliders);
+        const std::size_t expected = expectExactPairs(*t.engine.module<PhysicsWorld>(), colliders).size();
         if (layout != Scattered) {
             EXPECT_GT(expected, 0u);
         }
@@ -335,11 +343,12 @@ TEST(Triggers, EveryOverlappingPairIsFoundStepAfterStepWhileThingsMoveAndChange)
     // What physics keeps from step to step (the trigger tree, refitted; the order of the lookups) must
     // never cost a pair. Bodies move triggers and solids alike; colliders under parents made after them
     // follow a parent whose body moves it in the same step; colliders are switched off and on, turned
-    // into triggers and back, and new ones made.
+    // into triggers and back, and new ones made. Each new pair is delivered once to each side.
     std::mt19937 random(5);
     std::uniform_real_distribution<float> unit(0, 1);
     TestEngine t{kStepRate};
     std::vector<BoxCollider*> colliders;
+    std::size_t deliveries = 0;
     auto add = [&](Scene& s, int i, Object* parent) {
         Object& o = s.createObject("Box" + std::to_string(i));
         o.transform().setPosition(Vector3(unit(random), unit(random), unit(random)) * 12.0f);
@@ -349,6 +358,7 @@ TEST(Triggers, EveryOverlappingPairIsFoundStepAfterStepWhileThingsMoveAndChange)
         BoxCollider& c = o.add<BoxCollider>();
         c.setTrigger(i % 3 == 0);
         colliders.push_back(&c);
+        o.add<Probe>().trigger = [&deliveries](Probe&, Collider&) { ++deliveries; };
         return &o;
     };
     auto move = [&](Object& o, float speed) {
@@ -375,6 +385,7 @@ TEST(Triggers, EveryOverlappingPairIsFoundStepAfterStepWhileThingsMoveAndChange)
     t.start("S");
     const PhysicsWorld& world = *t.engine.module<PhysicsWorld>();
     std::size_t seen = 0;
+    std::set<std::pair<std::size_t, std::size_t>> before;
     for (int step = 0; step < 60; ++step) {
         SCOPED_TRACE(step);
         for (std::size_t k = 0; k < 12; ++k) {
@@ -383,8 +394,14 @@ TEST(Triggers, EveryOverlappingPairIsFoundStepAfterStepWhileThingsMoveAndChange)
             if (step % 5 == 0 && k < 3) some.setTrigger(!some.isTrigger());
         }
         if (step % 20 == 10) add(t.engine.scene(), 1000 + step, nullptr);
+        deliveries = 0;
         t.frames(1);
-        seen += expectExactPairs(world, colliders);
+        const std::set<std::pair<std::size_t, std::size_t>> now = expectExactPairs(world, colliders);
+        std::size_t entered = 0;
+        for (const auto& pair : now) entered += before.count(pair) == 0 ? 1 : 0;
+        EXPECT_EQ(deliveries, 2 * entered);
+        seen += now.size();
+        before = now;
         if (HasFailure()) return;
     }
     EXPECT_GT(seen, 60u);   // pairs were there to find
