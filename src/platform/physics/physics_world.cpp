@@ -162,9 +162,9 @@ void PhysicsWorld::findOverlaps(std::uint64_t registryChanges) {
     overlaps_.clear();
     ++step_;
     // What was built is kept while the registry's lists stay the same, for a few steps, and while it
-    // still holds every trigger where it is now; then the grid is tried again, the tree if it does not
-    // suit. Only the triggers are filed: every collider is looked up among them, a trigger only among
-    // those after it, so the solid pairs (most of a scene) are never looked at.
+    // still holds every trigger where it is now. Only the triggers are filed: every collider is looked
+    // up among them, a trigger only among those after it, so the solid pairs (most of a scene) are
+    // never looked at.
     constexpr unsigned kRebuildSteps = 16;
     bool keep = registryChanges == builtAtChange_ && ++builtAge_ < kRebuildSteps;
     if (keep) keep = useGrid_ ? refreshGrid() : refitTree();
@@ -172,44 +172,78 @@ void PhysicsWorld::findOverlaps(std::uint64_t registryChanges) {
     if (!keep) {
         builtAtChange_ = registryChanges;
         builtAge_ = 0;
-        useGrid_ = buildGrid();
-        if (!useGrid_) {
-            buildTree();
-            treeStep_ = step_;
+        // Which of the two does less work depends on the layout (the grid on wide open scenes, the
+        // tree where things line up or crowd), so every so often both are made and walked without
+        // testing anything, and the one that did less serves until the next such trial.
+        constexpr std::uint64_t kTrialSteps = 256;
+        if (lookup_ == Lookup::Chosen && (trialStep_ == 0 || step_ - trialStep_ >= kTrialSteps)) {
+            trialStep_ = step_;
+            preferGrid_ = gridDoesLess(registryChanges);
+            useGrid_ = preferGrid_;
+        } else {
+            // A grid that does not suit the triggers gives way to the tree even when asked for.
+            const bool grid = lookup_ == Lookup::Grid || (lookup_ == Lookup::Chosen && preferGrid_);
+            useGrid_ = grid && buildGrid();
+            if (!useGrid_) {
+                buildTree();
+                treeStep_ = step_;
+            }
         }
     }
     if (useGrid_)
-        findInGrid(registryChanges);
+        findInGrid(registryChanges, false);
     else
-        findInTree(registryChanges);
+        findInTree(registryChanges, false);
 }
 
-void PhysicsWorld::findInGrid(std::uint64_t registryChanges) {
+void PhysicsWorld::setLookup(Lookup lookup) {
+    lookup_ = lookup;
+    trialStep_ = 0;
+    builtAtChange_ = std::numeric_limits<std::uint64_t>::max();   // made again at the next step
+}
+
+bool PhysicsWorld::gridDoesLess(std::uint64_t registryChanges) {
+    buildTree();
+    treeStep_ = step_;
+    if (!buildGrid()) return false;
+    work_ = 0;
+    findInGrid(registryChanges, true);
+    const std::size_t inGrid = work_;
+    work_ = 0;
+    findInTree(registryChanges, true);
+    // A unit of the grid's work costs about twice one of the tree's: each cell is hashed and looked up,
+    // where the tree's candidates are tested for a whole group at once.
+    return 2 * inGrid < work_;
+}
+
+void PhysicsWorld::findInGrid(std::uint64_t registryChanges, bool dry) {
     orderQueries(registryChanges);
     for (const std::uint64_t key : queryOrder_) {
         const auto i = static_cast<std::uint32_t>(key);
         if (role_[i] == Absent) continue;
         const bool trigger = role_[i] == Trigger;
-        const bool filed = queryGrid(bounds_[i], [this, i, trigger](std::uint32_t other) {
+        const bool filed = queryGrid(bounds_[i], [this, i, trigger, dry](std::uint32_t other) {
             // A trigger pair is tested from its earlier side only.
+            if (dry) return;
             if (!trigger)
                 testPair(other, i);
             else if (other > i)
                 testPair(i, other);
         });
-        if (!filed) lookUpInTree(i);
+        if (!filed) lookUpInTree(i, dry);
     }
 }
 
-void PhysicsWorld::lookUpInTree(std::uint32_t proxy) {
+void PhysicsWorld::lookUpInTree(std::uint32_t proxy, bool dry) {
     // Made for this step at the first collider that needs it.
     if (treeStep_ != step_) {
         buildTree();
         treeStep_ = step_;
     }
     const bool trigger = role_[proxy] == Trigger;
-    query(bounds_[proxy], [this, proxy, trigger](std::uint32_t item) {
+    query(bounds_[proxy], [this, proxy, trigger, dry](std::uint32_t item) {
         const std::uint32_t other = triggers_[item].proxy;
+        if (dry) return;
         if (!trigger)
             testPair(other, proxy);
         else if (other > proxy)
@@ -217,13 +251,14 @@ void PhysicsWorld::lookUpInTree(std::uint32_t proxy) {
     });
 }
 
-void PhysicsWorld::findInTree(std::uint64_t registryChanges) {
+void PhysicsWorld::findInTree(std::uint64_t registryChanges, bool dry) {
     if (triggers_.empty()) return;
     orderQueries(registryChanges);
     // Neighbours in the order go down the tree together: a few of them walk it once with the box
     // around them all, and each then tests only the triggers that box touched. Every pair whose bounds
     // touch is still found, as each collider's bounds lie inside its group's box.
     constexpr std::size_t kGroup = 8;
+    std::size_t work = 0;
     for (std::size_t start = 0; start < queryOrder_.size(); start += kGroup) {
         const std::size_t end = std::min(start + kGroup, queryOrder_.size());
         Bounds group{Vector3(std::numeric_limits<float>::infinity()), Vector3(-std::numeric_limits<float>::infinity())};
@@ -236,6 +271,8 @@ void PhysicsWorld::findInTree(std::uint64_t registryChanges) {
         candidates_.clear();
         query(group, [this](std::uint32_t item) { candidates_.push_back(item); });
         if (candidates_.empty()) continue;
+        work += (end - start) * candidates_.size();
+        if (dry) continue;
         for (std::size_t k = start; k < end; ++k) {
             const auto i = static_cast<std::uint32_t>(queryOrder_[k]);
             if (role_[i] == Absent) continue;
@@ -251,6 +288,7 @@ void PhysicsWorld::findInTree(std::uint64_t registryChanges) {
             }
         }
     }
+    work_ += work;
 }
 
 namespace {
@@ -390,13 +428,16 @@ bool PhysicsWorld::queryGrid(const Bounds& b, Visit&& visit) const {
     const std::uint32_t* items = slotItems_.data();
     const GridItem* grid = gridItems_.data();
     const std::uint64_t* occupied = occupied_.data();
+    std::size_t work = 0;
     for (std::uint32_t z = low.z; z <= high.z; ++z)
         for (std::uint32_t y = low.y; y <= high.y; ++y) {
             const std::uint32_t hashYZ = y * kHashY ^ z * kHashZ;
             for (std::uint32_t x = low.x; x <= high.x; ++x) {
                 const std::uint32_t hash = finishHash(x * kHashX ^ hashYZ);
+                ++work;
                 if (!(occupied[(hash & occupiedMask_) >> 6] >> (hash & 63u) & 1u)) continue;
                 const std::uint32_t slot = hash & slotMask_;
+                work += starts[slot + 1] - starts[slot];
                 for (std::uint32_t e = starts[slot]; e < starts[slot + 1]; ++e) {
                     const GridItem& item = grid[items[e]];
                     // A pair whose bounds touch shares more than one cell, and some triggers in the slot
@@ -409,6 +450,7 @@ bool PhysicsWorld::queryGrid(const Bounds& b, Visit&& visit) const {
                 }
             }
         }
+    work_ += work;
     return true;
 }
 
@@ -560,16 +602,21 @@ void PhysicsWorld::query(const Bounds& p, Visit&& visit) const {
     const Node* nodes = nodes_.data();
     const auto count = static_cast<std::uint32_t>(nodes_.size());
     std::uint32_t at = 0;
+    std::size_t work = 0;
     while (at < count) {
         const Node& node = nodes[at];
         const bool touch = boundsTouch(node.low, node.high, p.low, p.high);
-        if (touch && node.leaf)
+        ++work;
+        if (touch && node.leaf) {
+            work += node.end - node.begin;
             for (std::uint32_t i = node.begin; i < node.end; ++i) {
                 const Item& item = triggers_[i];
                 if (boundsTouch(item.low, item.high, p.low, p.high)) visit(i);
             }
+        }
         at = touch && !node.leaf ? at + 1 : node.skip;
     }
+    work_ += work;
 }
 
 void PhysicsWorld::testPair(std::uint32_t ia, std::uint32_t ib) {

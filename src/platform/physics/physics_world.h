@@ -33,6 +33,12 @@ public:
     bool overlapping(const Collider& a, const Collider& b) const;
     std::size_t overlappingPairs() const { return overlapping_.size(); }
 
+    // How colliders find the triggers near them: by default whichever of a grid and a tree did less
+    // work in a trial walk of the scene (made again every few seconds of steps); the others keep to
+    // one, for tests and measurements. The pairs found are the same.
+    enum class Lookup : std::uint8_t { Chosen, Grid, Tree };
+    void setLookup(Lookup lookup);
+
 private:
     // Proxy i stands for the registry's collider i (scene order) in this step; one out of play is
     // absent. What each pass reads is kept in an array of its own, so the broadphase walks 24-byte
@@ -67,9 +73,11 @@ private:
     void integrateAndGather(Engine& engine, float dt);
     void gather(const PhysicsMember<Collider>& member, std::uint32_t proxy);
     void findOverlaps(std::uint64_t registryChanges);
-    void findInGrid(std::uint64_t registryChanges);
-    void findInTree(std::uint64_t registryChanges);
-    void lookUpInTree(std::uint32_t proxy);
+    // A dry walk looks up every collider but tests no pair: it only counts the work.
+    void findInGrid(std::uint64_t registryChanges, bool dry);
+    void findInTree(std::uint64_t registryChanges, bool dry);
+    void lookUpInTree(std::uint32_t proxy, bool dry);
+    bool gridDoesLess(std::uint64_t registryChanges);
     bool buildGrid();
     bool refreshGrid();
     template <class Visit>
@@ -100,7 +108,11 @@ private:
     // so the grid holds while the triggers move less than that. Where the triggers do not suit a grid
     // (crowded, many to a cell, as when one is much larger than the rest), the tree below serves
     // instead; it also serves the few colliders too large for the grid's cells.
+    Lookup lookup_ = Lookup::Chosen;
     bool useGrid_ = false;
+    bool preferGrid_ = false;   // what the last trial found
+    std::uint64_t trialStep_ = 0;
+    mutable std::size_t work_ = 0;   // cells, nodes and candidates looked at: what a trial compares
     std::uint64_t builtAtChange_ = 0;
     unsigned builtAge_ = 0;
     float inverseCell_ = 0;
