@@ -160,20 +160,105 @@ void PhysicsWorld::gather(const PhysicsMember<Collider>& member, std::uint32_t p
 
 void PhysicsWorld::findOverlaps(std::uint64_t registryChanges) {
     overlaps_.clear();
-    // Only the triggers go in the tree: every collider is looked up among them, a trigger only among
-    // those after it, so the solid pairs (most of a scene) are never looked at.
-    constexpr unsigned kTreeSteps = 16;
-    if (registryChanges != treeAtChange_ || ++treeAge_ >= kTreeSteps || !refitTree()) {
-        treeAtChange_ = registryChanges;
-        treeAge_ = 0;
-        buildTree();
+    ++step_;
+    // What was built is kept while the registry's lists stay the same, for a few steps, and while it
+    // still holds every trigger where it is now. Only the triggers are filed: every collider is looked
+    // up among them, a trigger only among those after it, so the solid pairs (most of a scene) are
+    // never looked at.
+    constexpr unsigned kRebuildSteps = 16;
+    bool keep = registryChanges == builtAtChange_ && ++builtAge_ < kRebuildSteps;
+    if (keep) keep = useGrid_ ? refreshGrid() : refitTree();
+    if (keep && !useGrid_) treeStep_ = step_;
+    if (!keep) {
+        builtAtChange_ = registryChanges;
+        builtAge_ = 0;
+        // Which of the two does less work depends on the layout (the grid on wide open scenes, the
+        // tree where things line up or crowd), so every so often both are made and walked without
+        // testing anything, and the one that did less serves until the next such trial.
+        constexpr std::uint64_t kTrialSteps = 256;
+        if (lookup_ == Lookup::Chosen && (trialStep_ == 0 || step_ - trialStep_ >= kTrialSteps)) {
+            trialStep_ = step_;
+            preferGrid_ = gridDoesLess(registryChanges);
+            useGrid_ = preferGrid_;
+        } else {
+            // A grid that does not suit the triggers gives way to the tree even when asked for.
+            const bool grid = lookup_ == Lookup::Grid || (lookup_ == Lookup::Chosen && preferGrid_);
+            useGrid_ = grid && buildGrid();
+            if (!useGrid_) {
+                buildTree();
+                treeStep_ = step_;
+            }
+        }
     }
+    if (useGrid_)
+        findInGrid(registryChanges, false);
+    else
+        findInTree(registryChanges, false);
+}
+
+void PhysicsWorld::setLookup(Lookup lookup) {
+    lookup_ = lookup;
+    trialStep_ = 0;
+    builtAtChange_ = std::numeric_limits<std::uint64_t>::max();   // made again at the next step
+}
+
+bool PhysicsWorld::gridDoesLess(std::uint64_t registryChanges) {
+    buildTree();
+    treeStep_ = step_;
+    if (!buildGrid()) return false;
+    work_ = 0;
+    findInGrid(registryChanges, true);
+    const std::size_t inGrid = work_;
+    work_ = 0;
+    findInTree(registryChanges, true);
+    // A unit of the grid's work costs about twice one of the tree's: each cell is hashed and looked up,
+    // where the tree's candidates are tested for a whole group at once.
+    return 2 * inGrid < work_;
+}
+
+void PhysicsWorld::findInGrid(std::uint64_t registryChanges, bool dry) {
+    orderQueries(registryChanges);
+    for (const std::uint64_t key : queryOrder_) {
+        const auto i = static_cast<std::uint32_t>(key);
+        if (role_[i] == Absent) continue;
+        const bool trigger = role_[i] == Trigger;
+        const bool filed = queryGrid(bounds_[i], [this, i, trigger, dry](std::uint32_t other) {
+            // A trigger pair is tested from its earlier side only.
+            if (dry) return;
+            if (!trigger)
+                testPair(other, i);
+            else if (other > i)
+                testPair(i, other);
+        });
+        if (!filed) lookUpInTree(i, dry);
+    }
+}
+
+void PhysicsWorld::lookUpInTree(std::uint32_t proxy, bool dry) {
+    // Made for this step at the first collider that needs it.
+    if (treeStep_ != step_) {
+        buildTree();
+        treeStep_ = step_;
+    }
+    const bool trigger = role_[proxy] == Trigger;
+    query(bounds_[proxy], [this, proxy, trigger, dry](std::uint32_t item) {
+        const std::uint32_t other = triggers_[item].proxy;
+        if (dry) return;
+        if (!trigger)
+            testPair(other, proxy);
+        else if (other > proxy)
+            testPair(proxy, other);
+    });
+}
+
+void PhysicsWorld::findInTree(std::uint64_t registryChanges, bool dry) {
     if (triggers_.empty()) return;
     orderQueries(registryChanges);
     // Neighbours in the order go down the tree together: a few of them walk it once with the box
     // around them all, and each then tests only the triggers that box touched. Every pair whose bounds
     // touch is still found, as each collider's bounds lie inside its group's box.
     constexpr std::size_t kGroup = 8;
+    std::size_t work = 0;
     for (std::size_t start = 0; start < queryOrder_.size(); start += kGroup) {
         const std::size_t end = std::min(start + kGroup, queryOrder_.size());
         Bounds group{Vector3(std::numeric_limits<float>::infinity()), Vector3(-std::numeric_limits<float>::infinity())};
@@ -186,6 +271,8 @@ void PhysicsWorld::findOverlaps(std::uint64_t registryChanges) {
         candidates_.clear();
         query(group, [this](std::uint32_t item) { candidates_.push_back(item); });
         if (candidates_.empty()) continue;
+        work += (end - start) * candidates_.size();
+        if (dry) continue;
         for (std::size_t k = start; k < end; ++k) {
             const auto i = static_cast<std::uint32_t>(queryOrder_[k]);
             if (role_[i] == Absent) continue;
@@ -194,7 +281,6 @@ void PhysicsWorld::findOverlaps(std::uint64_t registryChanges) {
             for (const std::uint32_t c : candidates_) {
                 const Item& item = triggers_[c];
                 if (!boundsTouch(item.low, item.high, b.low, b.high)) continue;
-                // A trigger pair is tested from its earlier side only.
                 if (!trigger)
                     testPair(item.proxy, i);
                 else if (item.proxy > i)
@@ -202,6 +288,170 @@ void PhysicsWorld::findOverlaps(std::uint64_t registryChanges) {
             }
         }
     }
+    work_ += work;
+}
+
+namespace {
+
+// The grid's cells: a trigger is filed under every cell its bounds reach, at most three along each
+// axis (a trigger is at most a cell wide, so it reaches two, three where rounding falls badly). A
+// collider that reaches more is looked up in the tree.
+constexpr std::uint32_t kMostCellsAcross = 3;
+constexpr std::size_t kMostCells = 27;
+// A grid whose hash slots hold more than this many triggers on average (weighted by the triggers) is
+// crowded: a lookup would test most of a slot's triggers for nothing, and the tree does better.
+constexpr std::size_t kCrowded = 16;
+
+struct Cell {
+    std::uint32_t x, y, z;
+};
+
+// Cells are counted from a million cells below the origin, so every number is positive and rounding
+// down is a plain conversion; beyond a million cells either way, boxes share the last cell, which
+// costs only lookups, never a pair: the cells keep the order of the coordinates.
+std::uint32_t gridIndex(float v, float inverseCell) {
+    constexpr float kOffset = 1048576.0f;
+    float f = v * inverseCell + kOffset;   // never NaN: both are finite, or the product is infinite
+    f = f > 0.0f ? f : 0.0f;   // written so, each is one min or max instruction, without a branch
+    f = f < 2 * kOffset ? f : 2 * kOffset;
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(f));
+}
+
+inline Cell gridCell(const Vector3& v, float inverseCell) {
+    return Cell{gridIndex(v.x, inverseCell), gridIndex(v.y, inverseCell), gridIndex(v.z, inverseCell)};
+}
+
+bool fewCells(const Cell& low, const Cell& high) {
+    return high.x - low.x < kMostCellsAcross && high.y - low.y < kMostCellsAcross && high.z - low.z < kMostCellsAcross;
+}
+
+// A hash of the cell, in three parts that are combined with ^: each loop over one axis works out its
+// own part once.
+constexpr std::uint32_t kHashX = 0x9e3779b1u, kHashY = 0x85ebca77u, kHashZ = 0xc2b2ae3du;
+std::uint32_t finishHash(std::uint32_t h) { return h ^ (h >> 15); }
+
+}   // namespace
+
+bool PhysicsWorld::buildGrid() {
+    gridItems_.clear();
+    filedBounds_.clear();
+    float widest = 0;
+    for (std::uint32_t i = 0; i < bounds_.size(); ++i) {
+        if (role_[i] != Trigger) continue;
+        const Vector3 size = bounds_[i].high - bounds_[i].low;
+        widest = std::fmax(widest, std::fmax(size.x, std::fmax(size.y, size.z)));
+        gridItems_.push_back(GridItem{bounds_[i].low, bounds_[i].high, i, {0, 0, 0}});
+    }
+    if (gridItems_.empty()) return false;
+    // Cells a quarter wider than the widest trigger, which is filed under bounds a tenth of a cell wider
+    // on each side: still at most a cell across.
+    const float cell = widest * 1.25f;
+    inverseCell_ = 1.0f / cell;
+    if (!(inverseCell_ > 0) || !std::isfinite(inverseCell_)) return false;
+    const float margin = cell * 0.1f;
+    std::size_t filings = 0;
+    for (GridItem& item : gridItems_) {
+        const Bounds filed{item.low - margin, item.high + margin};
+        filedBounds_.push_back(filed);
+        const Cell low = gridCell(filed.low, inverseCell_), high = gridCell(filed.high, inverseCell_);
+        if (!fewCells(low, high)) return false;
+        filings += std::size_t{high.x - low.x + 1} * (high.y - low.y + 1) * (high.z - low.z + 1);
+        item.cell[0] = low.x;
+        item.cell[1] = low.y;
+        item.cell[2] = low.z;
+    }
+    // Twice as many slots as filings, so few cells share a slot.
+    std::size_t slots = 64;
+    while (slots < 2 * filings) slots *= 2;
+    slotMask_ = static_cast<std::uint32_t>(slots - 1);
+    occupiedMask_ = static_cast<std::uint32_t>(slots * 8 - 1);
+    occupied_.assign(slots * 8 / 64, 0);
+    filing_.clear();
+    for (std::uint32_t k = 0; k < gridItems_.size(); ++k) {
+        const Bounds& filed = filedBounds_[k];
+        const Cell low = gridCell(filed.low, inverseCell_), high = gridCell(filed.high, inverseCell_);
+        // A trigger goes into a slot once, even where two of its cells share that slot.
+        std::array<std::uint32_t, kMostCells> used{};
+        std::size_t usedCount = 0;
+        for (std::uint32_t z = low.z; z <= high.z; ++z)
+            for (std::uint32_t y = low.y; y <= high.y; ++y)
+                for (std::uint32_t x = low.x; x <= high.x; ++x) {
+                    const std::uint32_t hash = finishHash(x * kHashX ^ y * kHashY ^ z * kHashZ);
+                    occupied_[(hash & occupiedMask_) >> 6] |= std::uint64_t{1} << (hash & 63u);
+                    const std::uint32_t slot = hash & slotMask_;
+                    if (std::find(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(usedCount), slot) !=
+                        used.begin() + static_cast<std::ptrdiff_t>(usedCount))
+                        continue;
+                    used[usedCount++] = slot;
+                    filing_.push_back(std::uint64_t{slot} << 32 | k);
+                }
+    }
+    // A counting sort by slot: slotStart_[s + 1] counts slot s, then the running sums give each slot's
+    // start, and filing moves each start to the next slot's, which the shift at the end puts back.
+    slotStart_.assign(slots + 1, 0);
+    for (const std::uint64_t f : filing_) ++slotStart_[(f >> 32) + 1];
+    std::size_t crowding = 0;
+    for (const std::uint32_t c : slotStart_) crowding += std::size_t{c} * c;
+    if (crowding > kCrowded * filing_.size()) return false;
+    for (std::size_t s = 1; s <= slots; ++s) slotStart_[s] += slotStart_[s - 1];
+    slotItems_.resize(filing_.size());
+    for (const std::uint64_t f : filing_) slotItems_[slotStart_[f >> 32]++] = static_cast<std::uint32_t>(f);
+    std::copy_backward(slotStart_.begin(), slotStart_.end() - 1, slotStart_.end());
+    slotStart_[0] = 0;
+    return true;
+}
+
+bool PhysicsWorld::refreshGrid() {
+    // Only for the same triggers, each still inside the bounds it was filed under.
+    std::size_t inPlay = 0;
+    for (const Role r : role_) inPlay += r == Trigger ? 1 : 0;
+    if (inPlay != gridItems_.size()) return false;
+    for (std::size_t k = 0; k < gridItems_.size(); ++k) {
+        GridItem& item = gridItems_[k];
+        if (role_[item.proxy] != Trigger) return false;
+        const Bounds& now = bounds_[item.proxy];
+        const Bounds& filed = filedBounds_[k];
+        if (!boundsTouch(now.low, now.low, filed.low, filed.high) ||
+            !boundsTouch(now.high, now.high, filed.low, filed.high))
+            return false;
+        item.low = now.low;
+        item.high = now.high;
+    }
+    return true;
+}
+
+template <class Visit>
+bool PhysicsWorld::queryGrid(const Bounds& b, Visit&& visit) const {
+    const Cell low = gridCell(b.low, inverseCell_), high = gridCell(b.high, inverseCell_);
+    if (!fewCells(low, high)) return false;
+    const std::uint32_t* starts = slotStart_.data();
+    const std::uint32_t* items = slotItems_.data();
+    const GridItem* grid = gridItems_.data();
+    const std::uint64_t* occupied = occupied_.data();
+    std::size_t work = 0;
+    for (std::uint32_t z = low.z; z <= high.z; ++z)
+        for (std::uint32_t y = low.y; y <= high.y; ++y) {
+            const std::uint32_t hashYZ = y * kHashY ^ z * kHashZ;
+            for (std::uint32_t x = low.x; x <= high.x; ++x) {
+                const std::uint32_t hash = finishHash(x * kHashX ^ hashYZ);
+                ++work;
+                if (!(occupied[(hash & occupiedMask_) >> 6] >> (hash & 63u) & 1u)) continue;
+                const std::uint32_t slot = hash & slotMask_;
+                work += starts[slot + 1] - starts[slot];
+                for (std::uint32_t e = starts[slot]; e < starts[slot + 1]; ++e) {
+                    const GridItem& item = grid[items[e]];
+                    // A pair whose bounds touch shares more than one cell, and some triggers in the slot
+                    // belong to other cells: the pair is taken only in the cell of the low corner of
+                    // where the two overlap (as filed), which both reach.
+                    const bool here = static_cast<bool>(static_cast<int>(std::max(low.x, item.cell[0]) == x) &
+                                                        static_cast<int>(std::max(low.y, item.cell[1]) == y) &
+                                                        static_cast<int>(std::max(low.z, item.cell[2]) == z));
+                    if (here && boundsTouch(item.low, item.high, b.low, b.high)) visit(item.proxy);
+                }
+            }
+        }
+    work_ += work;
+    return true;
 }
 
 void PhysicsWorld::buildTree() {
@@ -352,16 +602,21 @@ void PhysicsWorld::query(const Bounds& p, Visit&& visit) const {
     const Node* nodes = nodes_.data();
     const auto count = static_cast<std::uint32_t>(nodes_.size());
     std::uint32_t at = 0;
+    std::size_t work = 0;
     while (at < count) {
         const Node& node = nodes[at];
         const bool touch = boundsTouch(node.low, node.high, p.low, p.high);
-        if (touch && node.leaf)
+        ++work;
+        if (touch && node.leaf) {
+            work += node.end - node.begin;
             for (std::uint32_t i = node.begin; i < node.end; ++i) {
                 const Item& item = triggers_[i];
                 if (boundsTouch(item.low, item.high, p.low, p.high)) visit(i);
             }
+        }
         at = touch && !node.leaf ? at + 1 : node.skip;
     }
+    work_ += work;
 }
 
 void PhysicsWorld::testPair(std::uint32_t ia, std::uint32_t ib) {

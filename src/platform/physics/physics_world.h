@@ -33,6 +33,12 @@ public:
     bool overlapping(const Collider& a, const Collider& b) const;
     std::size_t overlappingPairs() const { return overlapping_.size(); }
 
+    // How colliders find the triggers near them: by default whichever of a grid and a tree did less
+    // work in a trial walk of the scene (made again every few seconds of steps); the others keep to
+    // one, for tests and measurements. The pairs found are the same.
+    enum class Lookup : std::uint8_t { Chosen, Grid, Tree };
+    void setLookup(Lookup lookup);
+
 private:
     // Proxy i stands for the registry's collider i (scene order) in this step; one out of play is
     // absent. What each pass reads is kept in an array of its own, so the broadphase walks 24-byte
@@ -58,9 +64,24 @@ private:
         std::uint32_t first, second;   // proxies, first earlier in scene order
     };
 
+    struct GridItem {   // a trigger filed in the grid
+        Vector3 low, high;   // its bounds in this step
+        std::uint32_t proxy;
+        std::uint32_t cell[3];   // the cell of the low corner it was filed under
+    };
+
     void integrateAndGather(Engine& engine, float dt);
     void gather(const PhysicsMember<Collider>& member, std::uint32_t proxy);
     void findOverlaps(std::uint64_t registryChanges);
+    // A dry walk looks up every collider but tests no pair: it only counts the work.
+    void findInGrid(std::uint64_t registryChanges, bool dry);
+    void findInTree(std::uint64_t registryChanges, bool dry);
+    void lookUpInTree(std::uint32_t proxy, bool dry);
+    bool gridDoesLess(std::uint64_t registryChanges);
+    bool buildGrid();
+    bool refreshGrid();
+    template <class Visit>
+    bool queryGrid(const Bounds& b, Visit&& visit) const;   // false when b spans too many cells
     void buildTree();
     void orderQueries(std::uint64_t registryChanges);
     bool refitTree();
@@ -81,6 +102,32 @@ private:
     std::vector<std::uint32_t> boxOf_;   // per proxy: its place in boxes_, or kNoBox
     std::vector<OrientedBox> boxes_;
     std::vector<Member> members_;
+    // Two ways to find the triggers near a collider; each step uses one, chosen when it is built.
+    // A hashed grid of cells a little larger than the largest trigger, so a collider looks at a few
+    // cells whatever the scene's size. Each trigger is filed under bounds a little wider than its own,
+    // so the grid holds while the triggers move less than that. Where the triggers do not suit a grid
+    // (crowded, many to a cell, as when one is much larger than the rest), the tree below serves
+    // instead; it also serves the few colliders too large for the grid's cells.
+    Lookup lookup_ = Lookup::Chosen;
+    bool useGrid_ = false;
+    bool preferGrid_ = false;   // what the last trial found
+    std::uint64_t trialStep_ = 0;
+    mutable std::size_t work_ = 0;   // cells, nodes and candidates looked at: what a trial compares
+    std::uint64_t builtAtChange_ = 0;
+    unsigned builtAge_ = 0;
+    float inverseCell_ = 0;
+    std::uint32_t slotMask_ = 0;
+    // One bit for each of eight times as many places as there are slots, set where a cell with a trigger
+    // hashes to: small enough to stay in the nearest cache, so most lookups, which find an empty cell,
+    // end there.
+    std::uint32_t occupiedMask_ = 0;
+    std::vector<std::uint64_t> occupied_;
+    std::vector<GridItem> gridItems_;
+    std::vector<Bounds> filedBounds_;   // per grid item: the bounds it was filed under
+    std::vector<std::uint32_t> slotStart_;   // per slot of the hash, where its items begin; one more at the end
+    std::vector<std::uint32_t> slotItems_;
+    std::vector<std::uint64_t> filing_;   // (slot, item) while the grid is made
+    std::uint64_t step_ = 0, treeStep_ = 0;   // steps counted; the step the tree was last made for
     // A bounding-box tree over the triggers, split at the median of the centres along their widest
     // spread, so it stays balanced however the boxes are laid out. While the same triggers stay in play
     // it is kept and only its boxes are made again from the new bounds, for a few steps: the pairs it
@@ -88,10 +135,9 @@ private:
     std::vector<Item> triggers_;   // grouped by leaf
     std::vector<Node> nodes_;   // depth first, the root at 0
     std::vector<std::uint32_t> candidates_;   // the triggers (items) near a group of colliders
-    std::uint64_t treeAtChange_ = 0;
-    unsigned treeAge_ = 0;
-    // The proxies in the order they query the tree: along a curve through space, so consecutive
-    // queries walk nearly the same way down it (its branches predictable, its nodes in cache). Pairs
+    // The proxies in the order they look triggers up: along a curve through space, so consecutive
+    // lookups visit nearly the same cells or walk nearly the same way down the tree (its branches
+    // predictable, its nodes in cache). Pairs
     // are put in scene order before anything depends on their order.
     // Things move little from one step to the next, so the order is made again only every few steps
     // or when the registry's lists change (which renumbers the proxies).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,11 +66,15 @@ struct TriggerScene {
 
 const Vector3 kFar(10, 0, 0);
 
+constexpr PhysicsWorld::Lookup kLookups[] = {PhysicsWorld::Lookup::Chosen, PhysicsWorld::Lookup::Grid,
+                                             PhysicsWorld::Lookup::Tree};
+
 // Physics' pairs after the last step against the exact test over every pair of colliders in play.
-// Returns the number of overlapping pairs.
-std::size_t expectExactPairs(const PhysicsWorld& world, const std::vector<BoxCollider*>& colliders) {
+// Returns the overlapping pairs, as places in the list.
+std::set<std::pair<std::size_t, std::size_t>> expectExactPairs(const PhysicsWorld& world,
+                                                               const std::vector<BoxCollider*>& colliders) {
     auto inPlay = [](const BoxCollider& c) { return c.enabled() && c.object().active(); };
-    std::size_t expected = 0;
+    std::set<std::pair<std::size_t, std::size_t>> expected;
     for (std::size_t i = 0; i < colliders.size(); ++i)
         for (std::size_t j = i + 1; j < colliders.size(); ++j) {
             const BoxCollider& a = *colliders[i];
@@ -77,11 +82,11 @@ std::size_t expectExactPairs(const PhysicsWorld& world, const std::vector<BoxCol
             if (!a.isTrigger() && !b.isTrigger()) continue;
             const bool overlap =
                 inPlay(a) && inPlay(b) && &a.object() != &b.object() && a.worldBox().overlaps(b.worldBox());
-            expected += overlap ? 1 : 0;
+            if (overlap) expected.emplace(i, j);
             EXPECT_EQ(world.overlapping(a, b), overlap) << i << " " << j;
             if (world.overlapping(a, b) != overlap) return expected;   // one mismatch says enough
         }
-    EXPECT_EQ(world.overlappingPairs(), expected);
+    EXPECT_EQ(world.overlappingPairs(), expected.size());
     return expected;
 }
 
@@ -296,96 +301,120 @@ TEST(Triggers, NoStepNoEntry) {
 TEST(Triggers, EveryOverlappingPairIsFoundWhateverTheLayout) {
     // Against the exact test over every pair: boxes spread evenly, packed in a tight cluster with a few
     // far away, lined up in one lane, and all at one point; of mixed sizes and turns, a third triggers.
-    enum Layout { Scattered, Clustered, Lane, OnePoint };
-    for (Layout layout : {Scattered, Clustered, Lane, OnePoint}) {
-        SCOPED_TRACE(static_cast<int>(layout));
-        std::mt19937 random(11);
-        std::uniform_real_distribution<float> unit(0, 1);
-        TestEngine t{kStepRate};
-        std::vector<BoxCollider*> colliders;
-        t.scene("S", [&](Scene& s) {
-            for (int i = 0; i < 300; ++i) {
-                Object& o = s.createObject("Box" + std::to_string(i));
-                Vector3 at(unit(random), unit(random), unit(random));
-                switch (layout) {
-                    case Scattered: at *= 40.0f; break;
-                    case Clustered: at = i % 50 == 0 ? at * 500.0f : at * 3.0f; break;
-                    case Lane: at = Vector3(0, 0, at.z * 200.0f); break;
-                    case OnePoint: at = Vector3(5); break;
+    // Last, small triggers among solids many times their size, which reach across many of the cells
+    // that triggers of that size make.
+    // Each with the lookup physics chooses, and with the grid and the tree each on its own.
+    enum Layout { Scattered, Clustered, Lane, OnePoint, LargeSolids };
+    for (const PhysicsWorld::Lookup lookup : kLookups)
+        for (Layout layout : {Scattered, Clustered, Lane, OnePoint, LargeSolids}) {
+            SCOPED_TRACE(static_cast<int>(layout) * 10 + static_cast<int>(lookup));
+            std::mt19937 random(11);
+            std::uniform_real_distribution<float> unit(0, 1);
+            TestEngine t{kStepRate};
+            std::vector<BoxCollider*> colliders;
+            t.scene("S", [&](Scene& s) {
+                for (int i = 0; i < 300; ++i) {
+                    Object& o = s.createObject("Box" + std::to_string(i));
+                    Vector3 at(unit(random), unit(random), unit(random));
+                    switch (layout) {
+                        case Scattered: at *= 40.0f; break;
+                        case Clustered: at = i % 50 == 0 ? at * 500.0f : at * 3.0f; break;
+                        case Lane: at = Vector3(0, 0, at.z * 200.0f); break;
+                        case OnePoint: at = Vector3(5); break;
+                        case LargeSolids: at *= 20.0f; break;
+                    }
+                    o.transform().setPosition(at);
+                    o.transform().setRotation(eulerDegrees(unit(random) * 360, unit(random) * 360, unit(random) * 360));
+                    const bool large = layout == LargeSolids ? i % 3 != 0 && i % 4 == 0 : i % 17 == 0;
+                    o.transform().setLocalScale(
+                        Vector3(0.1f + unit(random) * (large ? 8.0f : 1.5f),
+                                0.05f + unit(random) * (large && layout == LargeSolids ? 6.0f : 1.0f),
+                                0.05f + unit(random)));
+                    BoxCollider& c = o.add<BoxCollider>();
+                    c.setTrigger(i % 3 == 0);
+                    colliders.push_back(&c);
                 }
-                o.transform().setPosition(at);
-                o.transform().setRotation(eulerDegrees(unit(random) * 360, unit(random) * 360, unit(random) * 360));
-                o.transform().setLocalScale(Vector3(0.1f + unit(random) * (i % 17 == 0 ? 8.0f : 1.5f),
-                                                    0.05f + unit(random), 0.05f + unit(random)));
-                BoxCollider& c = o.add<BoxCollider>();
-                c.setTrigger(i % 3 == 0);
-                colliders.push_back(&c);
+            });
+            t.engine.module<PhysicsWorld>()->setLookup(lookup);
+            t.start("S");
+            t.frames(1);
+            const std::size_t expected = expectExactPairs(*t.engine.module<PhysicsWorld>(), colliders).size();
+            if (layout != Scattered) {
+                EXPECT_GT(expected, 0u);
             }
-        });
-        t.start("S");
-        t.frames(1);
-        const std::size_t expected = expectExactPairs(*t.engine.module<PhysicsWorld>(), colliders);
-        if (layout != Scattered) {
-            EXPECT_GT(expected, 0u);
         }
-    }
 }
 
 TEST(Triggers, EveryOverlappingPairIsFoundStepAfterStepWhileThingsMoveAndChange) {
-    // What physics keeps from step to step (the trigger tree, refitted; the order of the lookups) must
-    // never cost a pair. Bodies move triggers and solids alike; colliders under parents made after them
+    // What physics keeps from step to step (the grid, refreshed; the trigger tree, refitted; the order
+    // of the lookups) must never cost a pair, with whichever lookup. Bodies move triggers and solids alike; colliders under parents made after them
     // follow a parent whose body moves it in the same step; colliders are switched off and on, turned
-    // into triggers and back, and new ones made.
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> unit(0, 1);
-    TestEngine t{kStepRate};
-    std::vector<BoxCollider*> colliders;
-    auto add = [&](Scene& s, int i, Object* parent) {
-        Object& o = s.createObject("Box" + std::to_string(i));
-        o.transform().setPosition(Vector3(unit(random), unit(random), unit(random)) * 12.0f);
-        o.transform().setRotation(eulerDegrees(unit(random) * 360, unit(random) * 360, 0));
-        o.transform().setLocalScale(Vector3(0.3f + unit(random) * 1.5f, 0.1f + unit(random), 0.5f));
-        if (parent) o.transform().setParent(parent);
-        BoxCollider& c = o.add<BoxCollider>();
-        c.setTrigger(i % 3 == 0);
-        colliders.push_back(&c);
-        return &o;
-    };
-    auto move = [&](Object& o, float speed) {
-        Body& b = o.add<Body>();
-        b.setUseGravity(false);
-        b.setVelocity((Vector3(unit(random), unit(random), unit(random)) - 0.5f) * speed);
-        b.setAngularVelocity(Vector3(0, unit(random) * 3, 0));
-    };
-    t.scene("S", [&](Scene& s) {
-        std::vector<Object*> children;
-        for (int i = 0; i < 150; ++i) {
-            Object* o = add(s, i, nullptr);
-            if (i % 2 == 0) move(*o, 12);
-            if (i % 10 == 5) children.push_back(o);
+    // into triggers and back, and new ones made. Each new pair is delivered once to each side.
+    for (const PhysicsWorld::Lookup lookup : kLookups) {
+        SCOPED_TRACE(static_cast<int>(lookup));
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> unit(0, 1);
+        TestEngine t{kStepRate};
+        std::vector<BoxCollider*> colliders;
+        std::size_t deliveries = 0;
+        auto add = [&](Scene& s, int i, Object* parent) {
+            Object& o = s.createObject("Box" + std::to_string(i));
+            o.transform().setPosition(Vector3(unit(random), unit(random), unit(random)) * 12.0f);
+            o.transform().setRotation(eulerDegrees(unit(random) * 360, unit(random) * 360, 0));
+            o.transform().setLocalScale(Vector3(0.3f + unit(random) * 1.5f, 0.1f + unit(random), 0.5f));
+            if (parent) o.transform().setParent(parent);
+            BoxCollider& c = o.add<BoxCollider>();
+            c.setTrigger(i % 3 == 0);
+            colliders.push_back(&c);
+            o.add<Probe>().trigger = [&deliveries](Probe&, Collider&) { ++deliveries; };
+            return &o;
+        };
+        auto move = [&](Object& o, float speed) {
+            Body& b = o.add<Body>();
+            b.setUseGravity(false);
+            b.setVelocity((Vector3(unit(random), unit(random), unit(random)) - 0.5f) * speed);
+            b.setAngularVelocity(Vector3(0, unit(random) * 3, 0));
+        };
+        t.scene("S", [&](Scene& s) {
+            std::vector<Object*> children;
+            for (int i = 0; i < 150; ++i) {
+                Object* o = add(s, i, nullptr);
+                if (i % 2 == 0) move(*o, 12);
+                if (i % 10 == 5) children.push_back(o);
+            }
+            // Parents made after their children: their bodies come later in scene order.
+            for (Object* child : children) {
+                Object& parent = s.createObject("Carrier");
+                parent.transform().setPosition(child->transform().position());
+                child->transform().setParent(&parent);
+                move(parent, 40);
+            }
+        });
+        PhysicsWorld& world = *t.engine.module<PhysicsWorld>();
+        world.setLookup(lookup);
+        t.start("S");
+        std::size_t seen = 0;
+        std::set<std::pair<std::size_t, std::size_t>> before;
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(step);
+            for (std::size_t k = 0; k < 12; ++k) {
+                BoxCollider& some = *colliders[(static_cast<std::size_t>(step) * 7 + k * 13) % colliders.size()];
+                // The last steps only move things, so what was built is kept for as long as it holds.
+                if (step >= 40) break;
+                if (step % 3 == 0) some.setEnabled(!some.enabled());
+                if (step % 5 == 0 && k < 3) some.setTrigger(!some.isTrigger());
+            }
+            if (step % 20 == 10) add(t.engine.scene(), 1000 + step, nullptr);
+            deliveries = 0;
+            t.frames(1);
+            const std::set<std::pair<std::size_t, std::size_t>> now = expectExactPairs(world, colliders);
+            std::size_t entered = 0;
+            for (const auto& pair : now) entered += before.count(pair) == 0 ? 1 : 0;
+            EXPECT_EQ(deliveries, 2 * entered);
+            seen += now.size();
+            before = now;
+            if (HasFailure()) return;
         }
-        // Parents made after their children: their bodies come later in scene order.
-        for (Object* child : children) {
-            Object& parent = s.createObject("Carrier");
-            parent.transform().setPosition(child->transform().position());
-            child->transform().setParent(&parent);
-            move(parent, 40);
-        }
-    });
-    t.start("S");
-    const PhysicsWorld& world = *t.engine.module<PhysicsWorld>();
-    std::size_t seen = 0;
-    for (int step = 0; step < 60; ++step) {
-        SCOPED_TRACE(step);
-        for (std::size_t k = 0; k < 12; ++k) {
-            BoxCollider& some = *colliders[(static_cast<std::size_t>(step) * 7 + k * 13) % colliders.size()];
-            if (step % 3 == 0) some.setEnabled(!some.enabled());
-            if (step % 5 == 0 && k < 3) some.setTrigger(!some.isTrigger());
-        }
-        if (step % 20 == 10) add(t.engine.scene(), 1000 + step, nullptr);
-        t.frames(1);
-        seen += expectExactPairs(world, colliders);
-        if (HasFailure()) return;
+        EXPECT_GT(seen, 60u);   // pairs were there to find
     }
-    EXPECT_GT(seen, 60u);   // pairs were there to find
 }
