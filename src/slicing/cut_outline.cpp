@@ -104,6 +104,16 @@ inline SegmentEnds mergedEnds(const Vector3* pos, std::int32_t ia, std::int32_t 
     return {first, (near - pj).sqrMagnitude() < (near - pj1).sqrMagnitude() ? jb : ja};
 }
 
+// Segment k's unit direction in a list that keeps each difference in `d`: worked out the first time it
+// is asked for (bit 1 of the segment's state) and kept in `unit`.
+inline const DVector3& unitOnDemand(const DVector3* d, DVector3* unit, char* state, std::size_t k) {
+    if (!(state[k] & 2)) {
+        unit[k] = d[k].normalized();
+        state[k] |= 2;
+    }
+    return unit[k];
+}
+
 // Writes the segments still in the list back to `segments`, in list order.
 inline void keepLive(const std::int32_t* a, const std::int32_t* b, const char* state, std::size_t size, OutlineIds& segments) {
     segments.clear();
@@ -134,13 +144,7 @@ struct FewSegments {
         state[size] = 1;
         ++size;
     }
-    const DVector3& direction(std::size_t k) {
-        if (!(state[k] & 2)) {
-            unit[k] = d[k].normalized();
-            state[k] |= 2;
-        }
-        return unit[k];
-    }
+    const DVector3& direction(std::size_t k) { return unitOnDemand(d, unit, state, k); }
     // The first later segment in the list that touches i and is parallel to it; none if there is none.
     std::size_t firstPartner(std::size_t i) {
         for (std::size_t k = i + 1; k < size; ++k) {
@@ -416,13 +420,7 @@ struct SmallSegments {
         state[size] = 1;
         ++size;
     }
-    const DVector3& direction(std::size_t k) {
-        if (!(state[k] & 2)) {
-            unit[k] = d[k].normalized();
-            state[k] |= 2;
-        }
-        return unit[k];
-    }
+    const DVector3& direction(std::size_t k) { return unitOnDemand(d, unit, state.data(), k); }
 };
 
 // removeInteriorEdges over local numbers: the live edges go to `segments`, the pairs removed are counted.
