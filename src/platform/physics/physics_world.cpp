@@ -223,12 +223,7 @@ void PhysicsWorld::findInGrid(std::uint64_t registryChanges, bool dry) {
         if (role_[i] == Absent) continue;
         const bool trigger = role_[i] == Trigger;
         const bool filed = queryGrid(bounds_[i], [this, i, trigger, dry](std::uint32_t other) {
-            // A trigger pair is tested from its earlier side only.
-            if (dry) return;
-            if (!trigger)
-                testPair(other, i);
-            else if (other > i)
-                testPair(i, other);
+            if (!dry) testFound(i, trigger, other);
         });
         if (!filed) lookUpInTree(i, dry);
     }
@@ -242,12 +237,7 @@ void PhysicsWorld::lookUpInTree(std::uint32_t proxy, bool dry) {
     }
     const bool trigger = role_[proxy] == Trigger;
     query(bounds_[proxy], [this, proxy, trigger, dry](std::uint32_t item) {
-        const std::uint32_t other = triggers_[item].proxy;
-        if (dry) return;
-        if (!trigger)
-            testPair(other, proxy);
-        else if (other > proxy)
-            testPair(proxy, other);
+        if (!dry) testFound(proxy, trigger, triggers_[item].proxy);
     });
 }
 
@@ -280,11 +270,7 @@ void PhysicsWorld::findInTree(std::uint64_t registryChanges, bool dry) {
             const bool trigger = role_[i] == Trigger;
             for (const std::uint32_t c : candidates_) {
                 const Item& item = triggers_[c];
-                if (!boundsTouch(item.low, item.high, b.low, b.high)) continue;
-                if (!trigger)
-                    testPair(item.proxy, i);
-                else if (item.proxy > i)
-                    testPair(i, item.proxy);
+                if (boundsTouch(item.low, item.high, b.low, b.high)) testFound(i, trigger, item.proxy);
             }
         }
     }
@@ -617,6 +603,14 @@ void PhysicsWorld::query(const Bounds& p, Visit&& visit) const {
         at = touch && !node.leaf ? at + 1 : node.skip;
     }
     work_ += work;
+}
+
+void PhysicsWorld::testFound(std::uint32_t proxy, bool trigger, std::uint32_t near) {
+    // A trigger pair is tested from its earlier side only.
+    if (!trigger)
+        testPair(near, proxy);
+    else if (near > proxy)
+        testPair(proxy, near);
 }
 
 void PhysicsWorld::testPair(std::uint32_t ia, std::uint32_t ib) {

@@ -88,6 +88,9 @@ private:
     void buildNode(std::uint32_t begin, std::uint32_t end);
     template <class Visit>
     void query(const Bounds& b, Visit&& visit) const;   // calls visit(item) for each item b touches
+    // Proxy `proxy` (a trigger or not) found near trigger `near`: their pair is tested, a pair of two
+    // triggers once, from its earlier side.
+    void testFound(std::uint32_t proxy, bool trigger, std::uint32_t near);
     void testPair(std::uint32_t a, std::uint32_t b);
     std::uint32_t boxFor(std::uint32_t proxy);
     void deliver(const Entry& e);
