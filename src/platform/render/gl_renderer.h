@@ -48,6 +48,14 @@ public:
     int uiDrawCalls() const { return ui_.drawCalls(); }
     bool hasFont() const { return ui_.hasFont(); }
 
+    // True where the context draws in software (Mesa's llvmpipe or softpipe, SwiftShader): the scene is
+    // then handed to the rasteriser (glFlush) before the UI is drawn; see drawFrame. A GPU is left alone.
+    bool softwareRasteriser() const { return softwareRasteriser_; }
+    std::uint64_t sceneHandOvers() const { return sceneHandOvers_; }
+
+    // Whether a GL_RENDERER string names a software rasteriser.
+    static bool namesSoftwareRasteriser(const char* glRenderer);
+
 private:
     bool init(std::string& error);
 
@@ -59,5 +67,7 @@ private:
     int width_ = 0, height_ = 0;
     bool drawing_ = true;
     bool released_ = false;
+    bool softwareRasteriser_ = false;
     std::uint64_t framesDrawn_ = 0;
+    std::uint64_t sceneHandOvers_ = 0;
 };

@@ -422,4 +422,29 @@ TEST_F(GlRendererTest, MeshesAreUploadedOncePerVersionAndLetGoWhenNoLongerDrawn)
     EXPECT_EQ(renderer->meshUploads(), 3u);
 }
 
+// A software rasteriser is handed the scene before the UI, once a frame; a GPU's name gets no hand-over.
+TEST_F(GlRendererTest, ASoftwareRasteriserIsHandedTheSceneBeforeTheUiOnceAFrame) {
+    const struct {
+        const char* name;
+        bool software;
+    } names[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
+        {"Mali-G78", false},
+        {"Adreno (TM) 640", false},
+        {"WebKit WebGL", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(GlRenderer::namesSoftwareRasteriser(n.name), n.software) << (n.name ? n.name : "(null)");
+
+    // The tests draw with Mesa's llvmpipe.
+    ASSERT_TRUE(renderer->softwareRasteriser());
+    const std::uint64_t before = renderer->sceneHandOvers();
+    drawn("HandOver", [](Scene& s) { s.createObject("Camera").add<Camera>(); }, 3);
+    EXPECT_EQ(renderer->sceneHandOvers() - before, 3u);
+}
+
 }  // namespace
