@@ -84,6 +84,29 @@ std::shared_ptr<const Picture> flameRing() {
     return ring;
 }
 
+// The flame's mesh: the ring picture's face without its clear middle. The hole stops half a texel short
+// of the clear texels' edge, so a filtered sample anywhere in it would only have met clear texels: what is
+// left out would have left every pixel as it was.
+std::shared_ptr<Mesh> flameMesh() {
+    static const std::shared_ptr<Mesh> mesh = [] {
+        const Picture& ring = *flameRing();
+        const int size = ring.width();
+        const int middle = size / 2;
+        int from = middle, to = middle - 1;   // the clear texels from..to on the middle row and column
+        auto clearSquare = [&](int lo, int hi) {
+            for (int y = lo; y <= hi; ++y)
+                for (int x = lo; x <= hi; ++x)
+                    if (ring.pixel(x, y).a != 0) return false;
+            return true;
+        };
+        while (from > 0 && clearSquare(from - 1, to + 1)) --from, ++to;
+        if (to < from + 1) return makeSquareRingMesh(0, 0);   // nothing clear enough: the whole face
+        const auto texels = static_cast<float>(size);
+        return makeSquareRingMesh(static_cast<float>(from + 1) / texels, static_cast<float>(to) / texels);
+    }();
+    return mesh;
+}
+
 // A soft round dot for the particles: full in the middle, fading to nothing at the rim.
 std::shared_ptr<const Picture> softDot() {
     static const std::shared_ptr<const Picture> dot = [] {
@@ -155,7 +178,7 @@ const Prefab& tutorialCube() {
 const Prefab& flame() {
     static const Prefab p("Flame", [](Object& root) {
         root.transform().setLocalScale(Vector3(kCubeSize * 1.1f, kCubeSize * 1.1f, 0.002f));
-        root.add<MeshHolder>().setMesh(sharedBox());
+        root.add<MeshHolder>().setMesh(flameMesh());
         root.add<Renderer>().setMaterial(glow(Color32{UiStyle::kAccent.r, UiStyle::kAccent.g, UiStyle::kAccent.b, 200},
                                               flameRing()));
         root.add<FlameController>();
@@ -168,7 +191,7 @@ const Prefab& flame() {
 const Prefab& missFlash() {
     static const Prefab p("MissFlash", [](Object& root) {
         root.transform().setLocalScale(Vector3(kCubeSize * 1.15f, kCubeSize * 1.15f, 0.002f));
-        root.add<MeshHolder>().setMesh(sharedBox());
+        root.add<MeshHolder>().setMesh(flameMesh());
         root.add<Renderer>().setMaterial(
             glow(Color32{UiStyle::kFailRed.r, UiStyle::kFailRed.g, UiStyle::kFailRed.b, 240}, flameRing()));
         FadeOut& fade = root.add<FadeOut>();

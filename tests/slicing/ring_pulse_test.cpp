@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "judgement/player_offset.h"
+#include "platform/render/mesh_holder.h"
 #include "platform/render/renderer.h"
 #include "platform/store/prefs_store.h"
 #include "scenes/play_field.h"
@@ -59,4 +61,26 @@ TEST(RingPulse, ACalibratedOffsetMovesThePulseWithTheMusic) {
     const float accent = kCubeTravelSeconds - kAccentLeadSeconds;
     EXPECT_NEAR(flame->get<RingPulse>()->strengthAt(accent - 0.06f), 1, 1e-4f);
     EXPECT_NEAR(flame->get<RingPulse>()->strengthAt(accent), 0.53f, 0.01f);   // 0.06 s into the fall
+}
+
+// The ring's mesh leaves out only its picture's clear middle: a filtered sample anywhere in the hole would
+// meet clear texels alone, so leaving it out changes no pixel.
+TEST(RingPulse, TheFlamesMeshLeavesOutOnlyWhatItsPictureLeavesClear) {
+    TestEngine t(50);
+    Ref<Object> flame;
+    t.scene("S", [&](Scene& s) { flame = s.spawn(PlayField::flame(), Vector3(0, 15, 55), identityRotation()); });
+    t.start("S");
+    const Mesh* mesh = flame->get<MeshHolder>()->mesh().get();
+    const Picture* ring = flame->get<Renderer>()->material()->texture.get();
+    ASSERT_TRUE(mesh && ring);
+    ASSERT_EQ(mesh->vertices().size(), 8u) << "a ring with a hole";
+    const float from = mesh->uvs()[4].x, to = mesh->uvs()[6].x;   // the hole's corners (from, from), (to, to)
+    ASSERT_LT(from, to);
+    EXPECT_GT((to - from) * (to - from), 0.1f) << "the clear middle is more than a tenth of the picture";
+    // Linear filtering at u reads texels floor(u * size - 0.5) and the one after.
+    const int size = ring->width();
+    const int first = static_cast<int>(std::floor(from * static_cast<float>(size) - 0.5f));
+    const int last = static_cast<int>(std::floor(to * static_cast<float>(size) - 0.5f)) + 1;
+    for (int y = first; y <= last; ++y)
+        for (int x = first; x <= last; ++x) ASSERT_EQ(ring->pixel(x, y).a, 0) << x << ", " << y;
 }
