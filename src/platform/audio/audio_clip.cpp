@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <system_error>
+#include <thread>
 
 #include "platform/audio/resampler.h"
 #include "platform/audio/vorbis_decoder.h"
@@ -344,7 +346,40 @@ AudioClip::AudioClip(std::string name, std::unique_ptr<Stream> stream, int chann
       sourceRate_(sourceRate),
       frames_(frames) {}
 
-AudioClip::~AudioClip() = default;
+namespace {
+
+std::atomic<std::uint64_t> releasedAsideCount{0};
+std::atomic<std::int64_t> releasesRunning{0};
+
+}  // namespace
+
+AudioClip::~AudioClip() {
+#ifndef __EMSCRIPTEN__
+    const std::size_t bytes = static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_) * sizeof(float);
+    if (bytes < kReleaseAsideBytes) return;
+    releasesRunning.fetch_add(1);
+    try {
+        std::thread([stream = std::move(stream_), samples = std::move(samples_)]() mutable {
+            stream.reset();   // stops and joins the decoder, then frees its samples
+            std::vector<float>().swap(samples);
+            releasedAsideCount.fetch_add(1);
+            releasesRunning.fetch_sub(1);
+            releasesRunning.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the members go here after all (the lambda, never run, gave them back).
+        releasesRunning.fetch_sub(1);
+        releasesRunning.notify_all();
+    }
+#endif
+}
+
+std::uint64_t AudioClip::releasedAside() { return releasedAsideCount.load(); }
+
+void AudioClip::waitForReleases() {
+    for (std::int64_t running = releasesRunning.load(); running > 0; running = releasesRunning.load())
+        releasesRunning.wait(running);
+}
 
 void AudioClip::waitFor(std::int64_t frames) const {
     if (!stream_) return;

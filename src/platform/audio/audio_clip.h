@@ -7,6 +7,7 @@
 // so what is heard is the same as if the whole file had been decoded on load.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -76,7 +77,14 @@ public:
     bool isStreamed() const { return static_cast<bool>(stream_); }
 
     AudioClip(std::string name, std::vector<float> samples, int channels, int sourceRate);   // use the factories
+    // A clip of kReleaseAsideBytes or more (a song) is let go on a thread of its own: giving tens of
+    // megabytes back to the system takes milliseconds, and a song is let go in the frame that changes
+    // scenes (or on the audio thread, by its last voice). A streamed clip's decoder is stopped and joined
+    // there too. Smaller clips, and every clip of the browser build, are let go at once.
     ~AudioClip();
+    static constexpr std::size_t kReleaseAsideBytes = std::size_t{4} << 20;
+    static std::uint64_t releasedAside();   // clips let go on their own thread so far
+    static void waitForReleases();          // until every such release has finished
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 

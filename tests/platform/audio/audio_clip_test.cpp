@@ -333,12 +333,36 @@ TEST_F(AudioClipTest, AnExcerptIsItsStretchOfTheFileFadedAtBothEndsHoweverTheFil
 }
 
 TEST_F(AudioClipTest, AClipLetGoWhileItIsStillDecodingStopsItsDecoder) {
+    // A song (11 MB of samples) is let go on a thread of its own, its decoder stopped and joined there;
+    // a one-second sound (384 kB), a song decoded whole and one made in code likewise by their size.
     write("sounds/song.wav", wav(fmtBody(1, 2, 48000, 16), Bytes(std::size_t{48000} * 4 * 30, 0)));
+    write("sounds/short.wav", wav(fmtBody(1, 2, 48000, 16), Bytes(std::size_t{48000} * 4, 0)));
+    write("sounds/whole.wav", longChunkFirst(Bytes(std::size_t{48000} * 4 * 30, 0)));
+    AudioClip::waitForReleases();
+    const std::uint64_t before = AudioClip::releasedAside();
     for (int i = 0; i < 20; ++i) {
         AudioClipPtr clip = load("sounds/song.wav");
         EXPECT_TRUE(clip->isStreamed());
         EXPECT_EQ(clip->frames(), 48000 * 30);
-    }   // each clip joins its decoder as it goes; a leak or a hang fails the run
+    }   // a leak, a hang or a decoder writing into freed samples fails the run
+    AudioClip::waitForReleases();
+    EXPECT_EQ(AudioClip::releasedAside() - before, 20u);
+    {
+        const AudioClipPtr sound = load("sounds/short.wav");
+        EXPECT_EQ(sound->frames(), 48000);
+    }
+    AudioClip::waitForReleases();
+    EXPECT_EQ(AudioClip::releasedAside() - before, 20u) << "a short sound is let go at once";
+    {
+        const AudioClipPtr whole = load("sounds/whole.wav");
+        ASSERT_FALSE(whole->isStreamed());
+        EXPECT_EQ(whole->frames(), 48000 * 30);
+        const AudioClipPtr made = AudioClip::fromSamples(std::vector<float>(std::size_t{48000} * 2 * 20, 0.5f), 2, 48000);
+        EXPECT_EQ(made->frames(), 48000 * 20);
+    }
+    AudioClip::waitForReleases();
+    EXPECT_EQ(AudioClip::releasedAside() - before, 22u);
+    EXPECT_TRUE(Log::captured().empty());
 }
 
 TEST_F(AudioClipTest, RelativePathsAreUnderTheEnginesAssetsRootAndAbsoluteOnesAsGiven) {
