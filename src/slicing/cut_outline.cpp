@@ -584,10 +584,148 @@ bool twoTriangleOutline(const Vector3* pos, OutlineIds& edges, int interiorExpec
     return true;
 }
 
+// What a shortcut made of a set: its outline, the refusal the general steps would give too, or nothing
+// (they must decide).
+enum class Shortcut { outline, refused, unsure };
+
+// Sets of up to this many edges (four triangles) may take the shortcut below.
+constexpr std::size_t apartMost = 12;
+
+// The three steps for a set of a few triangles whose points are pairwise apart: a cut face's part on one
+// side (the small triangle of one split triangle and the quad of the other, their shared split points
+// stored twice at one position), a face kept whole with corners of its own. Each end goes to the first
+// point of the set with its id or its very position; with no two of those points close, two ends are
+// close exactly when they share a point, and every step runs on point numbers, as the general steps
+// run on theirs. No step makes a point (a merged segment joins ends already there). Unsure, with
+// `edges` untouched, when two points are close without being equal.
+Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
+    const std::size_t n = edges.size() / 2;
+    if (n > apartMost) return Shortcut::unsure;
+    const std::int32_t* e = edges.data();
+    std::array<std::int32_t, 2 * apartMost> id;   // each point's first id
+    std::array<std::uint8_t, 2 * apartMost> end;   // each end's point
+    std::size_t points = 0;
+    for (std::size_t k = 0; k < 2 * n; ++k) {
+        const std::int32_t g = e[k];
+        // A set's edges run corner to corner: most ends repeat the one before.
+        if (k > 0 && g == e[k - 1]) {
+            end[k] = end[k - 1];
+            continue;
+        }
+        const Vector3& p = pos[g];
+        std::size_t j = 0;
+        while (j < points && id[j] != g && !(pos[id[j]].x == p.x && pos[id[j]].y == p.y && pos[id[j]].z == p.z)) ++j;
+        if (j == points) {
+            for (std::size_t q = 0; q < points; ++q)
+                if (closePositions(pos[id[q]], p)) return Shortcut::unsure;
+            id[points++] = g;
+        }
+        end[k] = static_cast<std::uint8_t>(j);
+    }
+
+    // removeInteriorEdges: an edge and the first later live edge that runs back over its points.
+    std::array<char, apartMost> alive;
+    alive.fill(1);
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!alive[i]) continue;
+        for (std::size_t o = i + 1; o < n; ++o)
+            if (alive[o] && end[2 * o + 1] == end[2 * i] && end[2 * o] == end[2 * i + 1]) {
+                alive[o] = 0;
+                alive[i] = 0;
+                ++count;
+                break;
+            }
+    }
+    if (count != interiorExpected) return Shortcut::refused;
+
+    // mergeParallelSegments over the live edges; each merge adds one segment for two. A segment keeps
+    // its ends' ids (what the steps hand on) beside their point numbers (what closeness compares).
+    if (s.diff.size() < 2 * apartMost) s.diff.resize(2 * apartMost);
+    if (s.dir.size() < 2 * apartMost) s.dir.resize(2 * apartMost);
+    DVector3* d = s.diff.data();
+    DVector3* unit = s.dir.data();
+    std::array<std::int32_t, 2 * apartMost> ga, gb;
+    std::array<std::uint8_t, 2 * apartMost> a, b;
+    std::array<double, 2 * apartMost> d2;
+    std::array<char, 2 * apartMost> state;   // bit 0: in the list; bit 1: unit computed
+    std::size_t size = 0;
+    auto add = [&](std::int32_t first, std::uint8_t firstPoint, std::int32_t second, std::uint8_t secondPoint) {
+        ga[size] = first;
+        gb[size] = second;
+        a[size] = firstPoint;
+        b[size] = secondPoint;
+        d[size] = at(pos, first) - at(pos, second);
+        d2[size] = d[size].sqrMagnitude();
+        state[size] = 1;
+        ++size;
+    };
+    for (std::size_t k = 0; k < n; ++k)
+        if (alive[k]) add(e[2 * k], end[2 * k], e[2 * k + 1], end[2 * k + 1]);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (!(state[i] & 1)) continue;
+        std::size_t j = none;
+        for (std::size_t k = i + 1; k < size; ++k) {
+            if (!(state[k] & 1)) continue;
+            if (a[i] != a[k] && a[i] != b[k] && b[i] != a[k] && b[i] != b[k]) continue;
+            if (clearlyApart(d[i], d2[i], d[k], d2[k])) continue;
+            const DVector3 &ui = unitOnDemand(d, unit, state.data(), i), &uk = unitOnDemand(d, unit, state.data(), k);
+            if (std::abs(DVector3::Dot(ui, uk)) > 1 - cutDelta) {
+                j = k;
+                break;
+            }
+        }
+        if (j == none) continue;
+        // mergedEnds, keeping the point numbers beside the ids.
+        const DVector3 pi = at(pos, ga[i]), pi1 = at(pos, gb[i]), pj = at(pos, ga[j]), pj1 = at(pos, gb[j]);
+        const bool nearStart = (pi - pj).sqrMagnitude() < (pi1 - pj).sqrMagnitude();
+        const DVector3& touch = nearStart ? pi : pi1;
+        const bool farEnd = (touch - pj).sqrMagnitude() < (touch - pj1).sqrMagnitude();
+        state[i] = 0;
+        state[j] = 0;
+        add(nearStart ? gb[i] : ga[i], nearStart ? b[i] : a[i], farEnd ? gb[j] : ga[j], farEnd ? b[j] : a[j]);
+    }
+
+    // removeClosePointsSkipping over the live segments' ends.
+    std::array<std::int32_t, 4 * apartMost> keptId;
+    std::array<std::uint8_t, 4 * apartMost> kept;
+    std::size_t m = 0;
+    for (std::size_t k = 0; k < size; ++k)
+        if (state[k] & 1) {
+            keptId[m] = ga[k];
+            kept[m++] = a[k];
+            keptId[m] = gb[k];
+            kept[m++] = b[k];
+        }
+    std::array<char, 4 * apartMost> live;
+    std::fill_n(live.begin(), m, 1);
+    for (std::size_t i = 0; i < m; ++i) {
+        if (!live[i]) continue;
+        bool skip = false;
+        for (std::size_t k = i + 1; k < m; ++k) {
+            if (!live[k]) continue;
+            if (skip) {
+                skip = false;
+                continue;
+            }
+            if (kept[k] == kept[i]) {
+                live[k] = 0;
+                skip = true;
+            }
+        }
+    }
+    edges.clear();
+    for (std::size_t k = 0; k < m; ++k)
+        if (live[k]) edges.push_back(keptId[k]);
+    return Shortcut::outline;
+}
+
 }  // namespace
 
 bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
     if (twoTriangleOutline(pos, edges, interiorExpected)) return true;
+    const Shortcut shortcut = apartPointsOutline(pos, edges, interiorExpected, s);
+    if (shortcut != Shortcut::unsure) return shortcut == Shortcut::outline;
     const std::size_t n = edges.size() / 2;
     for (std::vector<DVector3>* list : {&s.pointAt, &s.diff, &s.dir})
         if (list->size() < 2 * smallOutlineMost) list->resize(2 * smallOutlineMost);
