@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "slicing/cut_delta.h"
@@ -588,54 +589,71 @@ bool twoTriangleOutline(const Vector3* pos, OutlineIds& edges, int interiorExpec
 // (they must decide).
 enum class Shortcut { outline, refused, unsure };
 
-// Sets of up to this many edges (four triangles) may take the shortcut below.
+// Sets of up to this many edges (four triangles) may take the shortcut below: their points, segments and
+// ends fit the bits of a mask.
 constexpr std::size_t apartMost = 12;
 
+// The lowest set bit of `bits` above bit `after`, or -1 when there is none.
+inline int nextBit(std::uint64_t bits, int after) {
+    const std::uint64_t above = after >= 63 ? 0 : bits & (~std::uint64_t{0} << (after + 1));
+    return above == 0 ? -1 : std::countr_zero(above);
+}
+
 // The three steps for a set of a few triangles whose points are pairwise apart: a cut face's part on one
-// side (the small triangle of one split triangle and the quad of the other, their shared split points
-// stored twice at one position), a face kept whole with corners of its own. Each end goes to the first
-// point of the set with its id or its very position; with no two of those points close, two ends are
-// close exactly when they share a point, and every step runs on point numbers, as the general steps
-// run on theirs. No step makes a point (a merged segment joins ends already there). Unsure, with
-// `edges` untouched, when two points are close without being equal.
+// side (the small triangle of one split triangle and the quad of the other, their shared split point
+// stored twice at one position), a face kept whole with corners of its own. Each corner goes to the
+// first point of the set with its id or its very position; with no two of those points close, two ends
+// are close exactly when they share a point, and each step's search for a partner becomes a lookup of
+// the edges, segments or ends at a point, as masks, taken in list order. No step makes a point (a
+// merged segment joins ends already there). Unsure, with `edges` untouched, for edges that do not run
+// corner to corner within each triangle, and when two points are close without being equal.
 Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
     const std::size_t n = edges.size() / 2;
-    if (n > apartMost) return Shortcut::unsure;
+    if (n > apartMost || n % 3 != 0) return Shortcut::unsure;
     const std::int32_t* e = edges.data();
-    std::array<std::int32_t, 2 * apartMost> id;   // each point's first id
-    std::array<std::uint8_t, 2 * apartMost> end;   // each end's point
+    for (std::size_t t = 0; t < n; t += 3)
+        if (e[2 * t + 1] != e[2 * t + 2] || e[2 * t + 3] != e[2 * t + 4] || e[2 * t + 5] != e[2 * t]) return Shortcut::unsure;
+    // Each corner (edge k's start) to its point; the point's position kept beside it for the next corners.
+    std::array<std::uint8_t, apartMost> from, to;   // edge k's points
+    std::array<std::int32_t, apartMost> id;
+    std::array<float, apartMost> px, py, pz;
     std::size_t points = 0;
-    for (std::size_t k = 0; k < 2 * n; ++k) {
-        const std::int32_t g = e[k];
-        // A set's edges run corner to corner: most ends repeat the one before.
-        if (k > 0 && g == e[k - 1]) {
-            end[k] = end[k - 1];
-            continue;
-        }
-        const Vector3& p = pos[g];
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int32_t g = e[2 * k];
+        const Vector3 p = pos[g];
         std::size_t j = 0;
-        while (j < points && id[j] != g && !(pos[id[j]].x == p.x && pos[id[j]].y == p.y && pos[id[j]].z == p.z)) ++j;
+        while (j < points && id[j] != g && !(px[j] == p.x && py[j] == p.y && pz[j] == p.z)) ++j;
         if (j == points) {
             for (std::size_t q = 0; q < points; ++q)
-                if (closePositions(pos[id[q]], p)) return Shortcut::unsure;
-            id[points++] = g;
+                if (closePositions(Vector3(px[q], py[q], pz[q]), p)) return Shortcut::unsure;
+            id[j] = g;
+            px[j] = p.x;
+            py[j] = p.y;
+            pz[j] = p.z;
+            ++points;
         }
-        end[k] = static_cast<std::uint8_t>(j);
+        from[k] = static_cast<std::uint8_t>(j);
+    }
+    // The edges that start and end at each point.
+    std::array<std::uint16_t, apartMost> starting{}, ending{};
+    for (std::size_t t = 0; t < n; t += 3) {
+        to[t] = from[t + 1];
+        to[t + 1] = from[t + 2];
+        to[t + 2] = from[t];
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        starting[from[k]] |= static_cast<std::uint16_t>(1u << k);
+        ending[to[k]] |= static_cast<std::uint16_t>(1u << k);
     }
 
     // removeInteriorEdges: an edge and the first later live edge that runs back over its points.
-    std::array<char, apartMost> alive;
-    alive.fill(1);
+    std::uint64_t alive = (std::uint64_t{1} << n) - 1;
     int count = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!alive[i]) continue;
-        for (std::size_t o = i + 1; o < n; ++o)
-            if (alive[o] && end[2 * o + 1] == end[2 * i] && end[2 * o] == end[2 * i + 1]) {
-                alive[o] = 0;
-                alive[i] = 0;
-                ++count;
-                break;
-            }
+    for (int i = nextBit(alive, -1); i >= 0; i = nextBit(alive, i)) {
+        const int o = nextBit(alive & starting[to[i]] & ending[from[i]], i);
+        if (o < 0) continue;
+        alive &= ~(std::uint64_t{1} << o | std::uint64_t{1} << i);
+        ++count;
     }
     if (count != interiorExpected) return Shortcut::refused;
 
@@ -648,8 +666,10 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
     std::array<std::int32_t, 2 * apartMost> ga, gb;
     std::array<std::uint8_t, 2 * apartMost> a, b;
     std::array<double, 2 * apartMost> d2;
-    std::array<char, 2 * apartMost> state;   // bit 0: in the list; bit 1: unit computed
-    std::size_t size = 0;
+    std::array<char, 2 * apartMost> state;   // bit 1: unit computed
+    std::array<std::uint32_t, apartMost> touchingAt{};   // the segments with an end at each point
+    std::uint64_t listed = 0;                             // the segments in the list
+    int size = 0;
     auto add = [&](std::int32_t first, std::uint8_t firstPoint, std::int32_t second, std::uint8_t secondPoint) {
         ga[size] = first;
         gb[size] = second;
@@ -657,66 +677,65 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
         b[size] = secondPoint;
         d[size] = at(pos, first) - at(pos, second);
         d2[size] = d[size].sqrMagnitude();
-        state[size] = 1;
+        state[size] = 0;
+        touchingAt[firstPoint] |= 1u << size;
+        touchingAt[secondPoint] |= 1u << size;
+        listed |= std::uint64_t{1} << size;
         ++size;
     };
-    for (std::size_t k = 0; k < n; ++k)
-        if (alive[k]) add(e[2 * k], end[2 * k], e[2 * k + 1], end[2 * k + 1]);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (!(state[i] & 1)) continue;
-        std::size_t j = none;
-        for (std::size_t k = i + 1; k < size; ++k) {
-            if (!(state[k] & 1)) continue;
-            if (a[i] != a[k] && a[i] != b[k] && b[i] != a[k] && b[i] != b[k]) continue;
+    for (int k = nextBit(alive, -1); k >= 0; k = nextBit(alive, k)) add(e[2 * k], from[k], e[2 * k + 1], to[k]);
+    for (int i = nextBit(listed, -1); i >= 0; i = nextBit(listed, i)) {
+        const std::uint64_t candidates = listed & (touchingAt[a[i]] | touchingAt[b[i]]);
+        int j = -1;
+        for (int k = nextBit(candidates, i); k >= 0; k = nextBit(candidates, k)) {
             if (clearlyApart(d[i], d2[i], d[k], d2[k])) continue;
-            const DVector3 &ui = unitOnDemand(d, unit, state.data(), i), &uk = unitOnDemand(d, unit, state.data(), k);
+            const DVector3 &ui = unitOnDemand(d, unit, state.data(), static_cast<std::size_t>(i)),
+                           &uk = unitOnDemand(d, unit, state.data(), static_cast<std::size_t>(k));
             if (std::abs(DVector3::Dot(ui, uk)) > 1 - cutDelta) {
                 j = k;
                 break;
             }
         }
-        if (j == none) continue;
+        if (j < 0) continue;
         // mergedEnds, keeping the point numbers beside the ids.
         const DVector3 pi = at(pos, ga[i]), pi1 = at(pos, gb[i]), pj = at(pos, ga[j]), pj1 = at(pos, gb[j]);
         const bool nearStart = (pi - pj).sqrMagnitude() < (pi1 - pj).sqrMagnitude();
         const DVector3& touch = nearStart ? pi : pi1;
         const bool farEnd = (touch - pj).sqrMagnitude() < (touch - pj1).sqrMagnitude();
-        state[i] = 0;
-        state[j] = 0;
+        listed &= ~(std::uint64_t{1} << i | std::uint64_t{1} << j);
         add(nearStart ? gb[i] : ga[i], nearStart ? b[i] : a[i], farEnd ? gb[j] : ga[j], farEnd ? b[j] : a[j]);
     }
 
-    // removeClosePointsSkipping over the live segments' ends.
-    std::array<std::int32_t, 4 * apartMost> keptId;
-    std::array<std::uint8_t, 4 * apartMost> kept;
-    std::size_t m = 0;
-    for (std::size_t k = 0; k < size; ++k)
-        if (state[k] & 1) {
-            keptId[m] = ga[k];
-            kept[m++] = a[k];
-            keptId[m] = gb[k];
-            kept[m++] = b[k];
-        }
-    std::array<char, 4 * apartMost> live;
-    std::fill_n(live.begin(), m, 1);
-    for (std::size_t i = 0; i < m; ++i) {
-        if (!live[i]) continue;
-        bool skip = false;
-        for (std::size_t k = i + 1; k < m; ++k) {
-            if (!live[k]) continue;
-            if (skip) {
-                skip = false;
-                continue;
-            }
-            if (kept[k] == kept[i]) {
-                live[k] = 0;
-                skip = true;
-            }
+    // removeClosePointsSkipping over the live segments' ends: each end's later equals, as a mask, are
+    // the ones it can remove; after a removal the next live end is passed over.
+    std::array<std::int32_t, 4 * apartMost> endId;
+    std::array<std::uint8_t, 4 * apartMost> endPoint;
+    std::array<std::uint64_t, apartMost> endsAt{};
+    int m = 0;
+    for (int k = nextBit(listed, -1); k >= 0; k = nextBit(listed, k)) {
+        endId[m] = ga[k];
+        endPoint[m] = a[k];
+        endsAt[a[k]] |= std::uint64_t{1} << m;
+        ++m;
+        endId[m] = gb[k];
+        endPoint[m] = b[k];
+        endsAt[b[k]] |= std::uint64_t{1} << m;
+        ++m;
+    }
+    std::uint64_t live = m == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << m) - 1;
+    for (int i = nextBit(live, -1); i >= 0; i = nextBit(live, i)) {
+        const std::uint64_t equal = endsAt[endPoint[i]];
+        int from = i;
+        for (;;) {
+            const int k = nextBit(live & equal, from);
+            if (k < 0) break;
+            live &= ~(std::uint64_t{1} << k);
+            from = nextBit(live, k);   // passed over
+            if (from < 0) break;
         }
     }
     edges.clear();
-    for (std::size_t k = 0; k < m; ++k)
-        if (live[k]) edges.push_back(keptId[k]);
+    for (int k = nextBit(live, -1); k >= 0; k = nextBit(live, k)) edges.push_back(endId[k]);
     return Shortcut::outline;
 }
 
