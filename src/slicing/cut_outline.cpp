@@ -607,9 +607,10 @@ inline int nextBit(std::uint64_t bits, int after) {
 // the edges, segments or ends at a point, as masks, taken in list order. No step makes a point (a
 // merged segment joins ends already there). Unsure, with `edges` untouched, for edges that do not run
 // corner to corner within each triangle, and when two points are close without being equal.
+// The edge count is a template argument so that the compiler can lay the loops out for each size.
+template <std::size_t n>
 Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
-    const std::size_t n = edges.size() / 2;
-    if (n > apartMost || n % 3 != 0) return Shortcut::unsure;
+    static_assert(n <= apartMost && n % 3 == 0);
     const std::int32_t* e = edges.data();
     for (std::size_t t = 0; t < n; t += 3)
         if (e[2 * t + 1] != e[2 * t + 2] || e[2 * t + 3] != e[2 * t + 4] || e[2 * t + 5] != e[2 * t]) return Shortcut::unsure;
@@ -743,7 +744,13 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
 
 bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
     if (twoTriangleOutline(pos, edges, interiorExpected)) return true;
-    const Shortcut shortcut = apartPointsOutline(pos, edges, interiorExpected, s);
+    Shortcut shortcut = Shortcut::unsure;
+    switch (edges.size() / 2) {
+        case 6: shortcut = apartPointsOutline<6>(pos, edges, interiorExpected, s); break;
+        case 9: shortcut = apartPointsOutline<9>(pos, edges, interiorExpected, s); break;
+        case 12: shortcut = apartPointsOutline<12>(pos, edges, interiorExpected, s); break;
+        default: break;
+    }
     if (shortcut != Shortcut::unsure) return shortcut == Shortcut::outline;
     const std::size_t n = edges.size() / 2;
     for (std::vector<DVector3>* list : {&s.pointAt, &s.diff, &s.dir})
