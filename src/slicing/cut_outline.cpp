@@ -768,6 +768,13 @@ bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected
     return true;
 }
 
+namespace {
+
+// Fans of up to this many points after the first two are ordered on the stack.
+constexpr std::size_t smallFan = 16;
+
+}  // namespace
+
 bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s) {
     const std::size_t m = points.size();
     if (m < 3) return true;
@@ -777,11 +784,36 @@ bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s) {
     std::uint64_t moves = 0;
     bool haveSnapshot = false;
     std::uint64_t power = 1, sinceSnapshot = 0;
-    s.angle.resize(m);
     bool firstPass = true;
     for (;;) {
         const DVector3 p0 = at(pos, points[0]);
         const DVector3 d0 = (p0 - at(pos, points[1])).normalized();
+        if (firstPass && m - 2 <= smallFan) {
+            // A few points (a set's outline, a box's cap) sorted in place by insertion: with every key
+            // apart from the next, any sort gives this one order.
+            firstPass = false;
+            std::array<double, smallFan> key;
+            std::array<std::int32_t, smallFan> id;
+            bool plain = true;
+            std::size_t count = 0;
+            for (std::size_t k = 2; k < m && plain; ++k) {
+                const double c = DVector3::Dot(d0, (p0 - at(pos, points[k])).normalized());
+                plain = c >= -1 && c <= 1;
+                std::size_t j = count++;
+                for (; j > 0 && -c < key[j - 1]; --j) {
+                    key[j] = key[j - 1];
+                    id[j] = id[j - 1];
+                }
+                key[j] = -c;
+                id[j] = points[k];
+            }
+            for (std::size_t k = 1; k < count && plain; ++k) plain = key[k] - key[k - 1] > 1e-14;
+            if (plain) {
+                std::copy_n(id.begin(), count, points.begin() + 2);
+                return true;
+            }
+        }
+        s.angle.resize(m);
         if (firstPass) {
             // The arc cosine falls as the cosine rises, by at least as much: cosines in [-1, 1] that lie
             // more than 1e-14 apart (dozens of units in the last place of any angle) give distinct
