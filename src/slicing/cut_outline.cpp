@@ -593,11 +593,10 @@ enum class Shortcut { outline, refused, unsure };
 // ends fit the bits of a mask.
 constexpr std::size_t apartMost = 12;
 
-// The lowest set bit of `bits` above bit `after`, or -1 when there is none.
-inline int nextBit(std::uint64_t bits, int after) {
-    const std::uint64_t above = after >= 63 ? 0 : bits & (~std::uint64_t{0} << (after + 1));
-    return above == 0 ? -1 : std::countr_zero(above);
-}
+// The bits of `bits` above bit `after` (0 to 63). The loops below take the lowest set bit of a mask only
+// once they know it is not empty.
+inline std::uint64_t bitsAbove(std::uint64_t bits, int after) { return bits & (~std::uint64_t{1} << after); }
+inline std::uint64_t bit(int k) { return std::uint64_t{1} << k; }
 
 // The three steps for a set of a few triangles whose points are pairwise apart: a cut face's part on one
 // side (the small triangle of one split triangle and the quad of the other, their shared split point
@@ -650,11 +649,14 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
     // removeInteriorEdges: an edge and the first later live edge that runs back over its points.
     std::uint64_t alive = (std::uint64_t{1} << n) - 1;
     int count = 0;
-    for (int i = nextBit(alive, -1); i >= 0; i = nextBit(alive, i)) {
-        const int o = nextBit(alive & starting[to[i]] & ending[from[i]], i);
-        if (o < 0) continue;
-        alive &= ~(std::uint64_t{1} << o | std::uint64_t{1} << i);
-        ++count;
+    for (std::uint64_t rest = alive; rest != 0;) {
+        const int i = std::countr_zero(rest);
+        const std::uint64_t partners = bitsAbove(alive & starting[to[i]] & ending[from[i]], i);
+        if (partners != 0) {
+            alive &= ~(bit(std::countr_zero(partners)) | bit(i));
+            ++count;
+        }
+        rest = bitsAbove(alive, i);
     }
     if (count != interiorExpected) return Shortcut::refused;
 
@@ -681,14 +683,20 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
         state[size] = 0;
         touchingAt[firstPoint] |= 1u << size;
         touchingAt[secondPoint] |= 1u << size;
-        listed |= std::uint64_t{1} << size;
+        listed |= bit(static_cast<int>(size));
         ++size;
     };
-    for (int k = nextBit(alive, -1); k >= 0; k = nextBit(alive, k)) add(e[2 * k], from[k], e[2 * k + 1], to[k]);
-    for (int i = nextBit(listed, -1); i >= 0; i = nextBit(listed, i)) {
-        const std::uint64_t candidates = listed & (touchingAt[a[i]] | touchingAt[b[i]]);
+    for (std::uint64_t rest = alive; rest != 0; rest &= rest - 1) {
+        const int k = std::countr_zero(rest);
+        add(e[2 * k], from[k], e[2 * k + 1], to[k]);
+    }
+    int i = 0;
+    for (std::uint64_t rest = listed; rest != 0; rest = bitsAbove(listed, i)) {
+        i = std::countr_zero(rest);
         int j = -1;
-        for (int k = nextBit(candidates, i); k >= 0; k = nextBit(candidates, k)) {
+        for (std::uint64_t candidates = bitsAbove(listed & (touchingAt[a[i]] | touchingAt[b[i]]), i); candidates != 0;
+             candidates &= candidates - 1) {
+            const int k = std::countr_zero(candidates);
             if (clearlyApart(d[i], d2[i], d[k], d2[k])) continue;
             const DVector3 &ui = unitOnDemand(d, unit, state.data(), static_cast<std::size_t>(i)),
                            &uk = unitOnDemand(d, unit, state.data(), static_cast<std::size_t>(k));
@@ -703,7 +711,7 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
         const bool nearStart = (pi - pj).sqrMagnitude() < (pi1 - pj).sqrMagnitude();
         const DVector3& touch = nearStart ? pi : pi1;
         const bool farEnd = (touch - pj).sqrMagnitude() < (touch - pj1).sqrMagnitude();
-        listed &= ~(std::uint64_t{1} << i | std::uint64_t{1} << j);
+        listed &= ~(bit(i) | bit(j));
         add(nearStart ? gb[i] : ga[i], nearStart ? b[i] : a[i], farEnd ? gb[j] : ga[j], farEnd ? b[j] : a[j]);
     }
 
@@ -713,7 +721,8 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
     std::array<std::uint8_t, 4 * apartMost> endPoint;
     std::array<std::uint64_t, apartMost> endsAt{};
     int m = 0;
-    for (int k = nextBit(listed, -1); k >= 0; k = nextBit(listed, k)) {
+    for (std::uint64_t rest = listed; rest != 0; rest &= rest - 1) {
+        const int k = std::countr_zero(rest);
         endId[m] = ga[k];
         endPoint[m] = a[k];
         endsAt[a[k]] |= std::uint64_t{1} << m;
@@ -724,19 +733,22 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
         ++m;
     }
     std::uint64_t live = m == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << m) - 1;
-    for (int i = nextBit(live, -1); i >= 0; i = nextBit(live, i)) {
+    for (std::uint64_t rest = live; rest != 0; rest = bitsAbove(live, i)) {
+        i = std::countr_zero(rest);
         const std::uint64_t equal = endsAt[endPoint[i]];
-        int from = i;
+        int after = i;
         for (;;) {
-            const int k = nextBit(live & equal, from);
-            if (k < 0) break;
-            live &= ~(std::uint64_t{1} << k);
-            from = nextBit(live, k);   // passed over
-            if (from < 0) break;
+            const std::uint64_t hits = bitsAbove(live & equal, after);
+            if (hits == 0) break;
+            const int k = std::countr_zero(hits);
+            live &= ~bit(k);
+            const std::uint64_t next = bitsAbove(live, k);   // passed over
+            if (next == 0) break;
+            after = std::countr_zero(next);
         }
     }
     edges.clear();
-    for (int k = nextBit(live, -1); k >= 0; k = nextBit(live, k)) edges.push_back(endId[k]);
+    for (std::uint64_t rest = live; rest != 0; rest &= rest - 1) edges.push_back(endId[std::countr_zero(rest)]);
     return Shortcut::outline;
 }
 
