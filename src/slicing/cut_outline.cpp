@@ -14,6 +14,8 @@ namespace {
 constexpr double pointCell = 1.0 / 128;
 constexpr double pointReach = 1.0 / 16384;
 constexpr std::size_t none = static_cast<std::size_t>(-1);
+// Fans of up to this many points after the first two are ordered on the stack.
+constexpr std::size_t smallFan = 16;
 
 inline DVector3 at(const Vector3* pos, std::int32_t id) { return DVector3(pos[id]); }
 inline bool close(const DVector3& a, const DVector3& b) { return (a - b).sqrMagnitude() < cutDelta; }
@@ -612,7 +614,8 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
     static_assert(n <= apartMost && n % 3 == 0);
     const std::int32_t* e = edges.data();
     for (std::size_t t = 0; t < n; t += 3)
-        if (e[2 * t + 1] != e[2 * t + 2] || e[2 * t + 3] != e[2 * t + 4] || e[2 * t + 5] != e[2 * t]) return Shortcut::unsure;
+        if (e[2 * t + 1] != e[2 * t + 2] || e[2 * t + 3] != e[2 * t + 4] || e[2 * t + 5] != e[2 * t])
+            return Shortcut::unsure;
     // Each corner (edge k's start) to its point; the point's position kept beside it for the next corners.
     std::array<std::uint8_t, apartMost> from, to;   // edge k's points
     std::array<std::int32_t, apartMost> id;
@@ -671,7 +674,7 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
     std::array<double, 2 * apartMost> d2;
     std::array<char, 2 * apartMost> state;   // bit 1: unit computed
     std::array<std::uint32_t, apartMost> touchingAt{};   // the segments with an end at each point
-    std::uint64_t listed = 0;                             // the segments in the list
+    std::uint64_t listed = 0;   // the segments in the list
     int size = 0;
     auto add = [&](std::int32_t first, std::uint8_t firstPoint, std::int32_t second, std::uint8_t secondPoint) {
         ga[size] = first;
@@ -687,7 +690,7 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
         ++size;
     };
     for (std::uint64_t rest = alive; rest != 0; rest &= rest - 1) {
-        const int k = std::countr_zero(rest);
+        const auto k = static_cast<std::size_t>(std::countr_zero(rest));
         add(e[2 * k], from[k], e[2 * k + 1], to[k]);
     }
     int i = 0;
@@ -779,13 +782,6 @@ bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected
     keepSmallPointsSkipping(points, segments, edges);
     return true;
 }
-
-namespace {
-
-// Fans of up to this many points after the first two are ordered on the stack.
-constexpr std::size_t smallFan = 16;
-
-}  // namespace
 
 bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s) {
     const std::size_t m = points.size();
