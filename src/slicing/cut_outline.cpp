@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "slicing/cut_delta.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr double pointCell = 1.0 / 128;
 constexpr double pointReach = 1.0 / 16384;
 constexpr std::size_t none = static_cast<std::size_t>(-1);
+// Fans of up to this many points after the first two are ordered on the stack.
+constexpr std::size_t smallFan = 16;
 
 inline DVector3 at(const Vector3* pos, std::int32_t id) { return DVector3(pos[id]); }
 inline bool close(const DVector3& a, const DVector3& b) { return (a - b).sqrMagnitude() < cutDelta; }
@@ -584,10 +587,186 @@ bool twoTriangleOutline(const Vector3* pos, OutlineIds& edges, int interiorExpec
     return true;
 }
 
+// What a shortcut made of a set: its outline, the refusal the general steps would give too, or nothing
+// (they must decide).
+enum class Shortcut { outline, refused, unsure };
+
+// Sets of up to this many edges (four triangles) may take the shortcut below: their points, segments and
+// ends fit the bits of a mask.
+constexpr std::size_t apartMost = 12;
+
+// The bits of `bits` above bit `after` (0 to 63). The loops below take the lowest set bit of a mask only
+// once they know it is not empty.
+inline std::uint64_t bitsAbove(std::uint64_t bits, int after) { return bits & (~std::uint64_t{1} << after); }
+inline std::uint64_t bit(int k) { return std::uint64_t{1} << k; }
+
+// The three steps for a set of a few triangles whose points are pairwise apart: a cut face's part on one
+// side (the small triangle of one split triangle and the quad of the other, their shared split point
+// stored twice at one position), a face kept whole with corners of its own. Each corner goes to the
+// first point of the set with its id or its very position; with no two of those points close, two ends
+// are close exactly when they share a point, and each step's search for a partner becomes a lookup of
+// the edges, segments or ends at a point, as masks, taken in list order. No step makes a point (a
+// merged segment joins ends already there). Unsure, with `edges` untouched, for edges that do not run
+// corner to corner within each triangle, and when two points are close without being equal.
+// The edge count is a template argument so that the compiler can lay the loops out for each size.
+template <std::size_t n>
+Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
+    static_assert(n <= apartMost && n % 3 == 0);
+    const std::int32_t* e = edges.data();
+    for (std::size_t t = 0; t < n; t += 3)
+        if (e[2 * t + 1] != e[2 * t + 2] || e[2 * t + 3] != e[2 * t + 4] || e[2 * t + 5] != e[2 * t])
+            return Shortcut::unsure;
+    // Each corner (edge k's start) to its point; the point's position kept beside it for the next corners.
+    std::array<std::uint8_t, apartMost> from, to;   // edge k's points
+    std::array<std::int32_t, apartMost> id;
+    std::array<float, apartMost> px, py, pz;
+    std::size_t points = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int32_t g = e[2 * k];
+        const Vector3 p = pos[g];
+        std::size_t j = 0;
+        while (j < points && id[j] != g && !(px[j] == p.x && py[j] == p.y && pz[j] == p.z)) ++j;
+        if (j == points) {
+            for (std::size_t q = 0; q < points; ++q)
+                if (closePositions(Vector3(px[q], py[q], pz[q]), p)) return Shortcut::unsure;
+            id[j] = g;
+            px[j] = p.x;
+            py[j] = p.y;
+            pz[j] = p.z;
+            ++points;
+        }
+        from[k] = static_cast<std::uint8_t>(j);
+    }
+    // The edges that start and end at each point.
+    std::array<std::uint16_t, apartMost> starting{}, ending{};
+    for (std::size_t t = 0; t < n; t += 3) {
+        to[t] = from[t + 1];
+        to[t + 1] = from[t + 2];
+        to[t + 2] = from[t];
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        starting[from[k]] |= static_cast<std::uint16_t>(1u << k);
+        ending[to[k]] |= static_cast<std::uint16_t>(1u << k);
+    }
+
+    // removeInteriorEdges: an edge and the first later live edge that runs back over its points.
+    std::uint64_t alive = (std::uint64_t{1} << n) - 1;
+    int count = 0;
+    for (std::uint64_t rest = alive; rest != 0;) {
+        const int i = std::countr_zero(rest);
+        const std::uint64_t partners = bitsAbove(alive & starting[to[i]] & ending[from[i]], i);
+        if (partners != 0) {
+            alive &= ~(bit(std::countr_zero(partners)) | bit(i));
+            ++count;
+        }
+        rest = bitsAbove(alive, i);
+    }
+    if (count != interiorExpected) return Shortcut::refused;
+
+    // mergeParallelSegments over the live edges; each merge adds one segment for two. A segment keeps
+    // its ends' ids (what the steps hand on) beside their point numbers (what closeness compares).
+    if (s.diff.size() < 2 * apartMost) s.diff.resize(2 * apartMost);
+    if (s.dir.size() < 2 * apartMost) s.dir.resize(2 * apartMost);
+    DVector3* d = s.diff.data();
+    DVector3* unit = s.dir.data();
+    std::array<std::int32_t, 2 * apartMost> ga, gb;
+    std::array<std::uint8_t, 2 * apartMost> a, b;
+    std::array<double, 2 * apartMost> d2;
+    std::array<char, 2 * apartMost> state;   // bit 1: unit computed
+    std::array<std::uint32_t, apartMost> touchingAt{};   // the segments with an end at each point
+    std::uint64_t listed = 0;   // the segments in the list
+    int size = 0;
+    auto add = [&](std::int32_t first, std::uint8_t firstPoint, std::int32_t second, std::uint8_t secondPoint) {
+        ga[size] = first;
+        gb[size] = second;
+        a[size] = firstPoint;
+        b[size] = secondPoint;
+        d[size] = at(pos, first) - at(pos, second);
+        d2[size] = d[size].sqrMagnitude();
+        state[size] = 0;
+        touchingAt[firstPoint] |= 1u << size;
+        touchingAt[secondPoint] |= 1u << size;
+        listed |= bit(static_cast<int>(size));
+        ++size;
+    };
+    for (std::uint64_t rest = alive; rest != 0; rest &= rest - 1) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(rest));
+        add(e[2 * k], from[k], e[2 * k + 1], to[k]);
+    }
+    int i = 0;
+    for (std::uint64_t rest = listed; rest != 0; rest = bitsAbove(listed, i)) {
+        i = std::countr_zero(rest);
+        int j = -1;
+        for (std::uint64_t candidates = bitsAbove(listed & (touchingAt[a[i]] | touchingAt[b[i]]), i); candidates != 0;
+             candidates &= candidates - 1) {
+            const int k = std::countr_zero(candidates);
+            if (clearlyApart(d[i], d2[i], d[k], d2[k])) continue;
+            const DVector3 &ui = unitOnDemand(d, unit, state.data(), static_cast<std::size_t>(i)),
+                           &uk = unitOnDemand(d, unit, state.data(), static_cast<std::size_t>(k));
+            if (std::abs(DVector3::Dot(ui, uk)) > 1 - cutDelta) {
+                j = k;
+                break;
+            }
+        }
+        if (j < 0) continue;
+        // mergedEnds, keeping the point numbers beside the ids.
+        const DVector3 pi = at(pos, ga[i]), pi1 = at(pos, gb[i]), pj = at(pos, ga[j]), pj1 = at(pos, gb[j]);
+        const bool nearStart = (pi - pj).sqrMagnitude() < (pi1 - pj).sqrMagnitude();
+        const DVector3& touch = nearStart ? pi : pi1;
+        const bool farEnd = (touch - pj).sqrMagnitude() < (touch - pj1).sqrMagnitude();
+        listed &= ~(bit(i) | bit(j));
+        add(nearStart ? gb[i] : ga[i], nearStart ? b[i] : a[i], farEnd ? gb[j] : ga[j], farEnd ? b[j] : a[j]);
+    }
+
+    // removeClosePointsSkipping over the live segments' ends: each end's later equals, as a mask, are
+    // the ones it can remove; after a removal the next live end is passed over.
+    std::array<std::int32_t, 4 * apartMost> endId;
+    std::array<std::uint8_t, 4 * apartMost> endPoint;
+    std::array<std::uint64_t, apartMost> endsAt{};
+    int m = 0;
+    for (std::uint64_t rest = listed; rest != 0; rest &= rest - 1) {
+        const int k = std::countr_zero(rest);
+        endId[m] = ga[k];
+        endPoint[m] = a[k];
+        endsAt[a[k]] |= std::uint64_t{1} << m;
+        ++m;
+        endId[m] = gb[k];
+        endPoint[m] = b[k];
+        endsAt[b[k]] |= std::uint64_t{1} << m;
+        ++m;
+    }
+    std::uint64_t live = m == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << m) - 1;
+    for (std::uint64_t rest = live; rest != 0; rest = bitsAbove(live, i)) {
+        i = std::countr_zero(rest);
+        const std::uint64_t equal = endsAt[endPoint[i]];
+        int after = i;
+        for (;;) {
+            const std::uint64_t hits = bitsAbove(live & equal, after);
+            if (hits == 0) break;
+            const int k = std::countr_zero(hits);
+            live &= ~bit(k);
+            const std::uint64_t next = bitsAbove(live, k);   // passed over
+            if (next == 0) break;
+            after = std::countr_zero(next);
+        }
+    }
+    edges.clear();
+    for (std::uint64_t rest = live; rest != 0; rest &= rest - 1) edges.push_back(endId[std::countr_zero(rest)]);
+    return Shortcut::outline;
+}
+
 }  // namespace
 
 bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
     if (twoTriangleOutline(pos, edges, interiorExpected)) return true;
+    Shortcut shortcut = Shortcut::unsure;
+    switch (edges.size() / 2) {
+        case 6: shortcut = apartPointsOutline<6>(pos, edges, interiorExpected, s); break;
+        case 9: shortcut = apartPointsOutline<9>(pos, edges, interiorExpected, s); break;
+        case 12: shortcut = apartPointsOutline<12>(pos, edges, interiorExpected, s); break;
+        default: break;
+    }
+    if (shortcut != Shortcut::unsure) return shortcut == Shortcut::outline;
     const std::size_t n = edges.size() / 2;
     for (std::vector<DVector3>* list : {&s.pointAt, &s.diff, &s.dir})
         if (list->size() < 2 * smallOutlineMost) list->resize(2 * smallOutlineMost);
@@ -613,11 +792,36 @@ bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s) {
     std::uint64_t moves = 0;
     bool haveSnapshot = false;
     std::uint64_t power = 1, sinceSnapshot = 0;
-    s.angle.resize(m);
     bool firstPass = true;
     for (;;) {
         const DVector3 p0 = at(pos, points[0]);
         const DVector3 d0 = (p0 - at(pos, points[1])).normalized();
+        if (firstPass && m - 2 <= smallFan) {
+            // A few points (a set's outline, a box's cap) sorted in place by insertion: with every key
+            // apart from the next, any sort gives this one order.
+            firstPass = false;
+            std::array<double, smallFan> key;
+            std::array<std::int32_t, smallFan> id;
+            bool plain = true;
+            std::size_t count = 0;
+            for (std::size_t k = 2; k < m && plain; ++k) {
+                const double c = DVector3::Dot(d0, (p0 - at(pos, points[k])).normalized());
+                plain = c >= -1 && c <= 1;
+                std::size_t j = count++;
+                for (; j > 0 && -c < key[j - 1]; --j) {
+                    key[j] = key[j - 1];
+                    id[j] = id[j - 1];
+                }
+                key[j] = -c;
+                id[j] = points[k];
+            }
+            for (std::size_t k = 1; k < count && plain; ++k) plain = key[k] - key[k - 1] > 1e-14;
+            if (plain) {
+                std::copy_n(id.begin(), count, points.begin() + 2);
+                return true;
+            }
+        }
+        s.angle.resize(m);
         if (firstPass) {
             // The arc cosine falls as the cosine rises, by at least as much: cosines in [-1, 1] that lie
             // more than 1e-14 apart (dozens of units in the last place of any angle) give distinct

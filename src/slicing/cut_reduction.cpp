@@ -382,13 +382,13 @@ bool reducePart(const Vector3* pos, std::vector<std::int32_t>& part, ReductionSc
     for (std::size_t k = 0; k < seeds; ++k) {
         const std::size_t seed = crowdedOnly ? static_cast<std::size_t>(s.crowded[k]) : k;
         if (!s.alive[seed]) continue;
-        s.group.clear();
+        // The seed first; the later triangles it gathers all follow it in order.
+        s.group.assign(1, static_cast<std::int32_t>(seed));
         if (useGrid)
             collectByGrid(seed, count, bits, facings, cursor, s);
         else
             collectByScan(seed, count, facings, s);
-        if (s.group.empty()) continue;
-        s.group.insert(s.group.begin(), static_cast<std::int32_t>(seed));
+        if (s.group.size() == 1) continue;
         if (!rebuildSet(pos, tri, s, smallSetSize)) {
             failed = true;
             break;

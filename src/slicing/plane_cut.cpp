@@ -114,7 +114,7 @@ public:
 private:
     void split(const Plane& plane, CutWork& w);
     std::int32_t addPoint(CutWork& w, std::int32_t lone, std::int32_t other, const DVector3& n);
-    void emit(CutWork& w, std::vector<std::int32_t>& part, std::int32_t a, std::int32_t b, std::int32_t c) const;
+    static void emit(std::vector<std::int32_t>& part, std::int32_t a, std::int32_t b, std::int32_t c);
     void reduce(const Plane& plane, int depth, CutWork& w, std::vector<std::int32_t>& part);
     void cap(const Plane& plane, CutWork& w);
     void gather(const CutWork& w, const std::vector<std::int32_t>& part, MeshArrays& piece) const;
@@ -209,15 +209,21 @@ void CutRun::split(const Plane& plane, CutWork& w) {
         const std::int32_t a = c[lone], b = c[(lone + 1) % 3], cc = c[(lone + 2) % 3];
         const std::int32_t pd = addPoint(w, a, b, n);
         const std::int32_t pe = addPoint(w, a, cc, n);
-        if (!closePositions(w.positions[pd], w.positions[pe])) {
+        const Vector3 &atD = w.positions[pd], &atE = w.positions[pe];
+        const bool dNearE = closePositions(atD, atE);
+        if (!dNearE) {
             w.cutPoints.push_back(pd);
             w.cutPoints.push_back(pe);
         }
         std::vector<std::int32_t>& loneSide = count == 1 ? w.posPart : w.negPart;
         std::vector<std::int32_t>& otherSide = count == 1 ? w.negPart : w.posPart;
-        emit(w, loneSide, pd, pe, a);
-        emit(w, otherSide, pe, b, cc);
-        emit(w, otherSide, pe, pd, b);
+        // A split triangle with two corners at one point has no area and would break the edge pairing.
+        // Each pair of corners is tested once for the three triangles.
+        const Vector3 &pa = w.positions[a], &pb = w.positions[b], &pc = w.positions[cc];
+        if (!(dNearE || closePositions(atE, pa) || closePositions(atD, pa))) emit(loneSide, pd, pe, a);
+        const bool eNearB = closePositions(atE, pb);
+        if (!(eNearB || closePositions(pb, pc) || closePositions(atE, pc))) emit(otherSide, pe, b, cc);
+        if (!(dNearE || closePositions(atD, pb) || eNearB)) emit(otherSide, pe, pd, b);
     }
 }
 
@@ -248,10 +254,7 @@ std::int32_t CutRun::addPoint(CutWork& w, std::int32_t lone, std::int32_t other,
     return id;
 }
 
-void CutRun::emit(CutWork& w, std::vector<std::int32_t>& part, std::int32_t a, std::int32_t b, std::int32_t c) const {
-    // A split triangle with two corners at one point has no area and would break the edge pairing.
-    const Vector3 &pa = w.positions[a], &pb = w.positions[b], &pc = w.positions[c];
-    if (closePositions(pa, pb) || closePositions(pb, pc) || closePositions(pa, pc)) return;
+void CutRun::emit(std::vector<std::int32_t>& part, std::int32_t a, std::int32_t b, std::int32_t c) {
     part.push_back(a);
     part.push_back(b);
     part.push_back(c);

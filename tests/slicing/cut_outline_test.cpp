@@ -142,6 +142,91 @@ TEST(OutlineSmallSet, TheThreeStepsAtOnceMatchThePlainStepsOneAfterTheOther) {
     EXPECT_GT(refused, 500);
 }
 
+// The two three-triangle sets of a split face, as the cut makes them: the face A B C D with its diagonal
+// A-C, cut across so that A and D lie on one side; each triangle gives its small triangle on its lone
+// corner's side and a quad on the other, the diagonal's split point M twice (once per triangle). The
+// face lies in a random plane; M sits on the cut line (its segments merge) or off it (they do not); the
+// second M is the first one's id, another id at the same position, or a point within sqrt(delta) of it.
+enum class SecondSplitPoint { sameId, samePosition, close };
+
+Lists cutFaceSet(std::mt19937& random, bool cornerSide, bool onLine, SecondSplitPoint second, const int order[3],
+                 const int turn[3]) {
+    std::uniform_real_distribution<float> unit(-1, 1);
+    const Vector3 origin(unit(random), unit(random), unit(random));
+    const Vector3 u(unit(random), unit(random), unit(random)), v(unit(random), unit(random), unit(random));
+    auto point = [&](float x, float y) { return origin + u * x + v * y; };
+    const float t = std::uniform_real_distribution<float>(0.2f, 0.8f)(random);
+    Lists l;
+    auto add = [&](const Vector3& p) {
+        l.positions.push_back(p);
+        return static_cast<std::int32_t>(l.positions.size() - 1);
+    };
+    const std::int32_t a = add(point(0, 0)), b = add(point(1, 0)), c = add(point(1, 1)), d = add(point(0, 1));
+    const std::int32_t p = add(point(t, 0)), q = add(point(t, 1));
+    const Vector3 m = onLine ? point(t, t) : point(t + 0.15f, t);
+    const std::int32_t m1 = add(m);
+    std::int32_t m2 = m1;
+    if (second == SecondSplitPoint::samePosition) m2 = add(m);
+    if (second == SecondSplitPoint::close) m2 = add(m + Vector3(5e-6f, 0, 0));
+    // The side of B and C: the first triangle's quad and the second one's small triangle; the other side
+    // the other way round.
+    const std::int32_t sets[2][3][3] = {{{m1, b, c}, {m1, p, b}, {q, m2, c}}, {{p, m1, a}, {m2, d, a}, {m2, q, d}}};
+    const auto& set = sets[cornerSide ? 0 : 1];
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t* tri = set[order[k]];
+        for (int j = 0; j < 3; ++j)
+            for (const std::int32_t id : {tri[(j + turn[k]) % 3], tri[(j + 1 + turn[k]) % 3]}) {
+                l.ids.push_back(id);
+                l.reference.add(DVector3(l.positions[id]), Vector3(static_cast<float>(id), 0, 0), Vector2(0));
+            }
+    }
+    return l;
+}
+
+TEST(OutlineSmallSet, ACutFacesThreeTriangleSetsInEveryOrderMatchThePlainSteps) {
+    OutlineScratch scratch;
+    std::mt19937 random(29);
+    int mergedOnLine = 0, mergedOffLine = 0, cases = 0;
+    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& order : orders)
+        for (int turns = 0; turns < 27; ++turns)
+            for (const bool cornerSide : {true, false})
+                for (const bool onLine : {true, false})
+                    for (const SecondSplitPoint second :
+                         {SecondSplitPoint::sameId, SecondSplitPoint::samePosition, SecondSplitPoint::close}) {
+                        const int turn[3] = {turns % 3, turns / 3 % 3, turns / 9};
+                        Lists l = cutFaceSet(random, cornerSide, onLine, second, order, turn);
+                        const int plain = static_cast<int>(referenceRemoveInterior(l.reference));
+                        ASSERT_EQ(plain, 2) << "case " << cases;
+                        ASSERT_TRUE(smallSetOutline(l.positions.data(), l.ids, plain, scratch)) << "case " << cases;
+                        const std::size_t segments = l.reference.size();
+                        referenceMerge(l.reference);
+                        if (l.reference.size() < segments) (onLine ? mergedOnLine : mergedOffLine) += 1;
+                        referenceRemoveCloseSkipping(l.reference);
+                        ASSERT_EQ(l.ids, idsOf(l.reference)) << "case " << cases;
+                        ++cases;
+                    }
+    // Split points on the cut line merge their two segments (but where the face is too thin for the
+    // parallelism test); off it they stay apart.
+    EXPECT_GT(mergedOnLine, cases / 2 * 9 / 10);
+    EXPECT_EQ(mergedOffLine, 0);
+}
+
+TEST(OutlineSmallSet, ACutFaceSetExpectingAnotherCountIsRefusedUntouched) {
+    OutlineScratch scratch;
+    std::mt19937 random(31);
+    const int order[3] = {0, 1, 2}, turn[3] = {0, 0, 0};
+    for (const SecondSplitPoint second :
+         {SecondSplitPoint::sameId, SecondSplitPoint::samePosition, SecondSplitPoint::close}) {
+        Lists l = cutFaceSet(random, true, true, second, order, turn);
+        const OutlineIds given = l.ids;
+        for (const int expected : {1, 3}) {
+            EXPECT_FALSE(smallSetOutline(l.positions.data(), l.ids, expected, scratch));
+            EXPECT_EQ(l.ids, given);
+        }
+    }
+}
+
 TEST(OutlineFanOrder, MatchesThePlainMovesWithTiesAndNaNAngles) {
     OutlineScratch scratch;
     std::mt19937 random(19);
