@@ -45,6 +45,9 @@ public:
     std::size_t cachedMeshes() const { return scene_.cachedMeshes(); }
     int meshDrawCalls() const { return scene_.drawCalls(); }
     int meshMaterialChanges() const { return scene_.materialChanges(); }
+    // Pictured meshes of the last frame shown at full size or more, sampled from the full-size level.
+    int meshFullSizeDraws() const { return scene_.fullSizeDraws(); }
+    void setFullSizeSampling(bool on) { scene_.setFullSizeSampling(on); }
     int uiDrawCalls() const { return ui_.drawCalls(); }
     bool hasFont() const { return ui_.hasFont(); }
 

@@ -77,6 +77,51 @@ Vector4 toVector(Color32 c) { return Vector4(c.r, c.g, c.b, c.a) / 255.0f; }
 
 }  // namespace
 
+bool GlScenePass::shownAtFullSize(const Mesh& mesh, const Matrix4& model, Vector3 eye, float pixelsPerUnit, int width,
+                                  int height) {
+    const auto& vertices = mesh.vertices();
+    const auto& uvs = mesh.uvs();
+    const auto& indices = mesh.indices();
+    if (uvs.size() != vertices.size() || !(pixelsPerUnit > 0) || width < 1 || height < 1) return false;
+    // A mirroring placement turns the winding over, and the renderer its front with it.
+    const float turn = glm::determinant(glm::mat3(model)) < 0 ? -1.0f : 1.0f;
+    const Vector2 texels(static_cast<float>(width), static_cast<float>(height));
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::uint32_t i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+        if (i0 >= vertices.size() || i1 >= vertices.size() || i2 >= vertices.size()) return false;
+        const Vector3 p0(model * Vector4(vertices[i0], 1)), p1(model * Vector4(vertices[i1], 1)),
+            p2(model * Vector4(vertices[i2], 1));
+        const Vector3 e1 = p1 - p0, e2 = p2 - p0;
+        const Vector3 normal = glm::cross(e1, e2) * turn;   // outward: the box's faces have (b - a) x (c - a) so
+        const float area2 = glm::length(normal);
+        const float towardEye = glm::dot(normal, eye - p0);
+        if (towardEye <= 0 && area2 > 0) continue;   // turned away: culled, never drawn
+        if (!(area2 > 0)) return false;               // too thin to judge
+        // An in-plane step of one unit at distance d from the eye moves the image by at least
+        // pixelsPerUnit x (h / d) / d pixels, h being the eye's distance from the plane: the part of the
+        // step across the line of sight is at least h / d of it, and an angle shows at pixelsPerUnit or
+        // more pixels a radian. The farthest corner is the worst.
+        const float h = towardEye / area2;
+        const float far2 = std::max({glm::dot(p0 - eye, p0 - eye), glm::dot(p1 - eye, p1 - eye), glm::dot(p2 - eye, p2 - eye)});
+        const float leastPixelsPerUnit = pixelsPerUnit * h / far2;
+        // The most texels a unit step in the plane crosses: the larger singular value of the map from the
+        // plane to the picture, from the edges' Gram matrix G and the texel steps' one K (G^-1 K's larger
+        // eigenvalue is its square).
+        const Vector2 t1 = (uvs[i1] - uvs[i0]) * texels, t2 = (uvs[i2] - uvs[i0]) * texels;
+        const double g11 = glm::dot(e1, e1), g12 = glm::dot(e1, e2), g22 = glm::dot(e2, e2);
+        const double k11 = glm::dot(t1, t1), k12 = glm::dot(t1, t2), k22 = glm::dot(t2, t2);
+        const double detG = g11 * g22 - g12 * g12;
+        if (!(detG > 0)) return false;
+        const double half = 0.5 * (g22 * k11 - 2 * g12 * k12 + g11 * k22) / detG;
+        const double detA = (k11 * k22 - k12 * k12) / detG;
+        const double mostTexelsPerUnit = std::sqrt(std::max(0.0, half + std::sqrt(std::max(0.0, half * half - detA))));
+        // Two pixels a texel: GL's level of detail is then -1 or less even where a driver rounds its
+        // estimate of the scale up by as much as the square root of 2.
+        if (!(2 * mostTexelsPerUnit <= leastPixelsPerUnit)) return false;
+    }
+    return true;
+}
+
 bool GlScenePass::MeshProgram::link(bool withLight, bool withPicture, std::string& error) {
     lit = withLight;
     pictured = withPicture;
@@ -106,11 +151,17 @@ bool GlScenePass::init(std::string& error) {
             return false;
         }
     }
+    fullSizeLevel_ = makeGlSampler();
+    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return true;
 }
 
 void GlScenePass::release() {
     meshes_.clear();
+    fullSizeLevel_.reset();
     for (MeshProgram& program : programs_) program.program.reset();
 }
 
@@ -174,6 +225,16 @@ void GlScenePass::drawItem(const Item& item, DrawState& state) {
         state.texture = item.texture;
         ++materialChanges_;
     }
+    if (program.pictured) {
+        // Sampling the full-size level alone spares a software rasteriser the level of detail and the
+        // second level; where the surface is shown at full size or more both give the same pixels.
+        const GLuint sampler = item.fullSize ? fullSizeLevel_.id() : 0;
+        if (state.sampler != sampler) {
+            glBindSampler(0, sampler);
+            state.sampler = sampler;
+        }
+        fullSizeDraws_ += item.fullSize;
+    }
     // Uniforms belong to their program: each program remembers the colour it was last given.
     if (!program.hasColor || program.lastColor != item.color) {
         glUniform4fv(program.color, 1, glm::value_ptr(toVector(item.color)));
@@ -203,6 +264,7 @@ void GlScenePass::drawItem(const Item& item, DrawState& state) {
 void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& sprites, std::uint64_t frame) {
     drawCalls_ = 0;
     materialChanges_ = 0;
+    fullSizeDraws_ = 0;
     Camera* camera = Camera::main();
     const Color32 backdrop = camera ? camera->backdrop() : Color32{0, 0, 0, 255};
     glDepthMask(GL_TRUE);
@@ -213,6 +275,8 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
 
     const Matrix4 view = camera->viewMatrix();
     const Matrix4 viewProjection = camera->projectionMatrix() * view;
+    const Vector3 eye = camera->transform().position();
+    const float pixelsPerUnit = camera->pixelsPerUnitAtUnitDepth();
 
     opaque_.clear();
     blended_.clear();
@@ -232,7 +296,10 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
         const bool pictured = material->texture && !material->texture->empty();
         const GLuint texture = pictured ? textures.texture(*material->texture, frame) : 0;
         const int program = (material->lit ? kLitBit : 0) | (pictured ? kPicturedBit : 0);
-        list.push_back(Item{&upload(*mesh, frame), texture, material->color, program, model, depth, list.size()});
+        const bool fullSize = pictured && fullSizeSampling_ &&
+            shownAtFullSize(*mesh, model, eye, pixelsPerUnit, material->texture->width(), material->texture->height());
+        list.push_back(
+            Item{&upload(*mesh, frame), texture, material->color, program, model, depth, list.size(), fullSize});
     }
     // Opaque surfaces hide each other through the depth test, so their order only costs state changes:
     // grouped by program, then picture, then mesh, scene order within a group.
@@ -279,6 +346,7 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     for (const Item& item : blended_) drawItem(item, state);
     glFrontFace(GL_CW);
     glBindVertexArray(0);
+    glBindSampler(0, 0);
 
     // Particles: squares facing the camera (with their burst's picture), their alpha fading with age.
     bursts_.clear();
@@ -287,7 +355,6 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     const Vector3 up = camera->transform().up();
     sprites.begin(viewProjection);
     const GLuint white = textures.white();
-    const float pixelsPerUnit = camera->pixelsPerUnitAtUnitDepth();
     for (const ParticleBurst* burst : bursts_) {
         const std::shared_ptr<const Picture>& picture = burst->settings.texture;
         const bool pictured = picture && !picture->empty();

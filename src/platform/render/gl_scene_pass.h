@@ -33,6 +33,17 @@ public:
     int drawCalls() const { return drawCalls_; }   // meshes drawn in the last frame
     // Program and picture switches in the last frame's mesh draws (opaque ones are grouped by both).
     int materialChanges() const { return materialChanges_; }
+    // Pictured meshes of the last frame sampled from their picture's full-size level alone (see
+    // shownAtFullSize); the switch turns that off, for comparing the two.
+    int fullSizeDraws() const { return fullSizeDraws_; }
+    void setFullSizeSampling(bool on) { fullSizeSampling_ = on; }
+
+    // True when every triangle of `mesh` that faces the eye, placed by `model`, shows its picture (width x
+    // height texels) at two pixels a texel or more in every direction, `pixelsPerUnit` being the camera's
+    // pixels per unit at unit depth: mipmapped sampling then magnifies everywhere, which reads the
+    // full-size level exactly as sampling without mipmaps does, so the two give the same pixels.
+    static bool shownAtFullSize(const Mesh& mesh, const Matrix4& model, Vector3 eye, float pixelsPerUnit, int width,
+                                int height);
 
 private:
     struct GpuMesh {
@@ -61,11 +72,13 @@ private:
         Matrix4 model;
         float depth;   // the object's distance along the view axis (blended items are drawn far first)
         std::size_t order;   // scene order, which breaks ties
+        bool fullSize;       // its picture sampled from the full-size level alone
     };
     // What is bound while the items are drawn, so that a draw changes only what differs.
     struct DrawState {
         const MeshProgram* program = nullptr;
         GLuint texture = 0;
+        GLuint sampler = 0;
         GLenum frontFace = 0;   // none yet: the first draw sets it, whatever the last frame left
         GLuint vao = 0;
     };
@@ -82,5 +95,8 @@ private:
     std::uint64_t meshUploads_ = 0;
     int drawCalls_ = 0;
     int materialChanges_ = 0;
+    int fullSizeDraws_ = 0;
+    bool fullSizeSampling_ = true;
+    GlSampler fullSizeLevel_;   // linear, from the full-size level only
     Material defaultMaterial_;
 };

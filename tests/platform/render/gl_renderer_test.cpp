@@ -13,6 +13,7 @@
 #include "platform/render/box_mesh.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gl_scene_pass.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_holder.h"
 #include "platform/render/particle_burst.h"
@@ -445,6 +446,81 @@ TEST_F(GlRendererTest, ASoftwareRasteriserIsHandedTheSceneBeforeTheUiOnceAFrame)
     const std::uint64_t before = renderer->sceneHandOvers();
     drawn("HandOver", [](Scene& s) { s.createObject("Camera").add<Camera>(); }, 3);
     EXPECT_EQ(renderer->sceneHandOvers() - before, 3u);
+}
+
+// A pictured mesh shown at full size or more everywhere is sampled from its full-size level alone, and
+// gives exactly the pixels mipmapped sampling gives; one shown smaller anywhere keeps its mipmaps.
+TEST_F(GlRendererTest, MeshesShownAtFullSizeSampleTheirFullSizeLevelAndLookTheSame) {
+    auto gradient = std::make_shared<Picture>(32, 32);   // no two neighbouring texels alike
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            gradient->setPixel(x, y, {static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8),
+                                      static_cast<std::uint8_t>((x * 5 + y * 3) % 256), 255});
+    Material lit;
+    lit.texture = gradient;
+    Material glowing = lit;
+    glowing.lit = false;
+    glowing.blend = Blend::Blended;
+    glowing.color = {255, 255, 255, 160};
+    const Picture on = drawn("FullSize", [&](Scene& s) {
+        s.createObject("Camera").add<Camera>().setBackdrop(kBackdrop);
+        // A square facing the camera, near (~150 pixels for 32 texels); a cube near but turned, its
+        // sides seen at a slant; one far (~12 pixels); a square seen almost edge on; and a ring facing the
+        // camera, blended.
+        Object& near = s.createObject("Near");
+        near.transform().setPosition({-0.6f, 0.9f, 4});
+        near.add<MeshHolder>().setMesh(makeSquareRingMesh(0, 0));
+        near.add<Renderer>().setMaterial(lit);
+        cube(s, "Turned", {0.9f, 0.9f, 4}, eulerDegrees(15, 25, 0), lit);
+        cube(s, "Far", {1.5f, 2, 30}, eulerDegrees(10, 30, 0), lit);
+        Object& edgeOn = s.createObject("EdgeOn");
+        edgeOn.transform().setPosition({0.8f, -0.6f, 4});
+        edgeOn.transform().setRotation(eulerDegrees(0, 80, 0));
+        edgeOn.add<MeshHolder>().setMesh(makeSquareRingMesh(0, 0));
+        edgeOn.add<Renderer>().setMaterial(lit);
+        Object& ring = s.createObject("Ring");
+        ring.transform().setPosition({-0.4f, -1.4f, 3});
+        ring.add<MeshHolder>().setMesh(makeSquareRingMesh(0.3f, 0.7f));
+        ring.add<Renderer>().setMaterial(glowing);
+    });
+    EXPECT_EQ(renderer->meshFullSizeDraws(), 2) << "the near square and the ring";
+    renderer->setFullSizeSampling(false);
+    te.frames(1);
+    EXPECT_EQ(renderer->meshFullSizeDraws(), 0);
+    const Picture off = renderer->readPixels();
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) differ += on.pixel(x, y) != off.pixel(x, y);
+    EXPECT_EQ(differ, 0) << "pixels that full-size sampling changed";
+}
+
+// The test behind the choice, on its own: a unit square 3.5 units from the eye, 64 texels across. Facing
+// the eye it needs 128 x d^2 / h = 466.3 pixels a unit at unit depth (d: its farthest corner, 3.57 units
+// away; h: the eye's distance from its plane); turned 60 degrees, 1554 (h 1.5); from behind it is culled.
+TEST(ShownAtFullSize, TwoPixelsATexelInEveryDirection) {
+    const auto square = makeSquareRingMesh(0, 0);   // the box's -z face alone, at z = -0.5: faces -z
+    const Vector3 eye(0, 0, -4);
+    const struct {
+        const char* name;
+        float pixelsPerUnit;
+        float turnDegrees;
+        bool full;
+    } cases[] = {
+        {"facing, a little over", 480, 0, true},      {"facing, a little under", 450, 0, false},
+        {"turned, a little over", 1600, 60, true},    {"turned, a little under", 1500, 60, false},
+        {"turned the other way", 1600, -60, true},    {"nearly edge on", 5000, 80, false},
+        {"from behind: culled", 10, 180, true},
+    };
+    for (const auto& c : cases) {
+        const Matrix4 model = glm::mat4_cast(eulerDegrees(0, c.turnDegrees, 0));
+        EXPECT_EQ(GlScenePass::shownAtFullSize(*square, model, eye, c.pixelsPerUnit, 64, 64), c.full) << c.name;
+        // Mirrored, the same square still faces the same way for the renderer.
+        const Matrix4 mirrored = model * glm::scale(Matrix4(1), Vector3(-1, 1, 1));
+        EXPECT_EQ(GlScenePass::shownAtFullSize(*square, mirrored, eye, c.pixelsPerUnit, 64, 64), c.full) << c.name;
+    }
+    EXPECT_FALSE(GlScenePass::shownAtFullSize(*square, Matrix4(1), eye, 480, 128, 64)) << "twice the texels across";
+    EXPECT_FALSE(GlScenePass::shownAtFullSize(*square, Matrix4(1), eye, 0, 64, 64)) << "no scale";
+    EXPECT_FALSE(GlScenePass::shownAtFullSize(*square, Matrix4(1), eye, 1e6f, 0, 64)) << "no picture";
 }
 
 }  // namespace
