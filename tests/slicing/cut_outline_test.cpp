@@ -87,6 +87,15 @@ INSTANTIATE_TEST_SUITE_P(PairwiseOrByGrid, OutlineStep, ::testing::Values(std::s
 // edges, collinear runs), two triangles over four points sharing an edge (the commonest set: a split
 // face's quad, in every order of corners, the shared edge reversed or not), or any pairs of up to 64
 // points (the path's largest list).
+// A triangle's three edges, corner to corner from corner `turn` on, into both lists.
+void addTriangle(Lists& l, const std::int32_t* corner, std::size_t turn) {
+    for (std::size_t j = 0; j < 3; ++j)
+        for (const std::int32_t id : {corner[(j + turn) % 3], corner[(j + 1 + turn) % 3]}) {
+            l.ids.push_back(id);
+            l.reference.add(DVector3(l.positions[id]), Vector3(static_cast<float>(id), 0, 0), Vector2(0));
+        }
+}
+
 Lists randomEdges(std::mt19937& random) {
     if (random() % 4 == 0) return randomList(random, 2 * (1 + random() % smallOutlineMost));
     const bool quad = random() % 3 == 0;
@@ -104,11 +113,7 @@ Lists randomEdges(std::mt19937& random) {
             const std::size_t turn = random() % 3;
             for (std::size_t j = 0; j < 3; ++j) corner[j] = shape[(j + turn) % 3];
         }
-        for (int j = 0; j < 3; ++j)
-            for (const std::int32_t id : {corner[j], corner[(j + 1) % 3]}) {
-                l.ids.push_back(id);
-                l.reference.add(DVector3(l.positions[id]), Vector3(static_cast<float>(id), 0, 0), Vector2(0));
-            }
+        addTriangle(l, corner, 0);
     }
     return l;
 }
@@ -174,11 +179,7 @@ Lists cutFaceSet(std::mt19937& random, bool cornerSide, bool onLine, SecondSplit
     const auto& set = sets[cornerSide ? 0 : 1];
     for (int k = 0; k < 3; ++k) {
         const std::int32_t* tri = set[order[k]];
-        for (int j = 0; j < 3; ++j)
-            for (const std::int32_t id : {tri[(j + turn[k]) % 3], tri[(j + 1 + turn[k]) % 3]}) {
-                l.ids.push_back(id);
-                l.reference.add(DVector3(l.positions[id]), Vector3(static_cast<float>(id), 0, 0), Vector2(0));
-            }
+        addTriangle(l, tri, static_cast<std::size_t>(turn[k]));
     }
     return l;
 }

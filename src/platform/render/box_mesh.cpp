@@ -23,6 +23,16 @@ constexpr Face kFaces[6] = {
     {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
+std::shared_ptr<Mesh> meshOf(std::vector<Vector3> vertices, std::vector<Vector3> normals, std::vector<Vector2> uvs,
+                             std::vector<std::uint32_t> indices) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->setVertices(std::move(vertices));
+    mesh->setIndices(std::move(indices));
+    mesh->setUvs(std::move(uvs));
+    mesh->setNormals(std::move(normals));
+    return mesh;
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> makeBoxMesh(Vector3 size) {
@@ -45,12 +55,7 @@ std::shared_ptr<Mesh> makeBoxMesh(Vector3 size) {
         }
         for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) indices.push_back(first + k);
     }
-    auto mesh = std::make_shared<Mesh>();
-    mesh->setVertices(std::move(vertices));
-    mesh->setIndices(std::move(indices));
-    mesh->setUvs(std::move(uvs));
-    mesh->setNormals(std::move(normals));
-    return mesh;
+    return meshOf(std::move(vertices), std::move(normals), std::move(uvs), std::move(indices));
 }
 
 std::shared_ptr<Mesh> makeSquareRingMesh(float holeFrom, float holeTo, Vector3 size) {
@@ -77,10 +82,5 @@ std::shared_ptr<Mesh> makeSquareRingMesh(float holeFrom, float holeTo, Vector3 s
         normals.push_back(face.normal);
         uvs.push_back(c);
     }
-    auto mesh = std::make_shared<Mesh>();
-    mesh->setVertices(std::move(vertices));
-    mesh->setIndices(std::move(indices));
-    mesh->setUvs(std::move(uvs));
-    mesh->setNormals(std::move(normals));
-    return mesh;
+    return meshOf(std::move(vertices), std::move(normals), std::move(uvs), std::move(indices));
 }
