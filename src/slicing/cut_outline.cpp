@@ -503,90 +503,6 @@ void keepSmallPointsSkipping(const SmallPoints& p, const SmallSegments& list, Ou
         if (alive[k]) out.push_back(p.id[points[k]]);
 }
 
-// The three steps for the commonest set, two triangles over four points of which none is close to
-// another (a face split into a quad, a box's face), worked out on the ids alone: with no two points close,
-// closeness is equality. False, with `edges` untouched, for any other set, and wherever the steps could
-// do more than take out one pair of edges and drop the repeated ends (a merge, another count of interior
-// pairs): the general steps then run.
-bool twoTriangleOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected) {
-    if (edges.size() != 12 || interiorExpected != 1) return false;
-    const std::int32_t* e = edges.data();
-    // Corner to corner, as a set's edges are listed: each edge starts where the one before ended.
-    if (e[1] != e[2] || e[3] != e[4] || e[5] != e[0] || e[7] != e[8] || e[9] != e[10] || e[11] != e[6]) return false;
-    const std::int32_t t[3] = {e[0], e[2], e[4]}, u[3] = {e[6], e[8], e[10]};
-    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || u[0] == u[1] || u[1] == u[2] || u[0] == u[2]) return false;
-    // Two corners shared: four points, none of which may be close to another.
-    int shared = 0;
-    std::int32_t own = -1;   // u's corner that t lacks
-    for (const std::int32_t c : u) {
-        const bool inT = c == t[0] || c == t[1] || c == t[2];
-        shared += inT;
-        if (!inT) own = c;
-    }
-    if (shared != 2) return false;
-    const std::int32_t id[4] = {t[0], t[1], t[2], own};
-    for (std::size_t a = 0; a < 4; ++a)
-        for (std::size_t b = a + 1; b < 4; ++b)
-            if (closePositions(pos[id[a]], pos[id[b]])) return false;
-    // removeInteriorEdges: only an edge of the first triangle can meet its reverse, in the second.
-    std::size_t gone = 6, partner = 6;
-    for (std::size_t i = 0; i < 3 && gone == 6; ++i)
-        for (std::size_t o = 3; o < 6; ++o)
-            if (e[2 * o + 1] == e[2 * i] && e[2 * o] == e[2 * i + 1]) {
-                gone = i;
-                partner = o;
-                break;
-            }
-    if (gone == 6) return false;   // no interior pair: the general steps refuse the set
-    std::int32_t a[4], b[4];
-    DVector3 d[4];
-    double d2[4];
-    std::size_t m = 0;
-    for (std::size_t k = 0; k < 6; ++k)
-        if (k != gone && k != partner) {
-            a[m] = e[2 * k];
-            b[m] = e[2 * k + 1];
-            d[m] = at(pos, a[m]) - at(pos, b[m]);
-            d2[m] = d[m].sqrMagnitude();
-            ++m;
-        }
-    // mergeParallelSegments would merge a pair that touches and runs parallel: leave that to it.
-    for (std::size_t i = 0; i < 4; ++i)
-        for (std::size_t k = i + 1; k < 4; ++k) {
-            if (clearlyApart(d[i], d2[i], d[k], d2[k])) continue;
-            if (a[i] != a[k] && a[i] != b[k] && b[i] != a[k] && b[i] != b[k]) continue;
-            if (std::abs(DVector3::Dot(d[i].normalized(), d[k].normalized())) > 1 - cutDelta) return false;
-        }
-    // removeClosePointsSkipping over the segments' ends.
-    std::int32_t end[8];
-    std::array<bool, 8> kept;
-    kept.fill(true);
-    for (std::size_t k = 0; k < 4; ++k) {
-        end[2 * k] = a[k];
-        end[2 * k + 1] = b[k];
-    }
-    for (std::size_t i = 0; i < 8; ++i) {
-        if (!kept[i]) continue;
-        bool skip = false;
-        for (std::size_t k = i + 1; k < 8; ++k) {
-            if (!kept[k]) continue;
-            if (skip) {
-                skip = false;
-                continue;
-            }
-            if (end[k] == end[i]) {
-                kept[k] = false;
-                skip = true;
-            }
-        }
-    }
-    std::size_t out = 0;
-    for (std::size_t k = 0; k < 8; ++k)
-        if (kept[k]) edges[out++] = end[k];
-    edges.resize(out);
-    return true;
-}
-
 // What a shortcut made of a set: its outline, the refusal the general steps would give too, or nothing
 // (they must decide).
 enum class Shortcut { outline, refused, unsure };
@@ -758,7 +674,6 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
 }  // namespace
 
 bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
-    if (twoTriangleOutline(pos, edges, interiorExpected)) return true;
     Shortcut shortcut = Shortcut::unsure;
     switch (edges.size() / 2) {
         case 6: shortcut = apartPointsOutline<6>(pos, edges, interiorExpected, s); break;
