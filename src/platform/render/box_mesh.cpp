@@ -23,39 +23,44 @@ constexpr Face kFaces[6] = {
     {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
-std::shared_ptr<Mesh> meshOf(std::vector<Vector3> vertices, std::vector<Vector3> normals, std::vector<Vector2> uvs,
-                             std::vector<std::uint32_t> indices) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->setVertices(std::move(vertices));
-    mesh->setIndices(std::move(indices));
-    mesh->setUvs(std::move(uvs));
-    mesh->setNormals(std::move(normals));
-    return mesh;
-}
+// A mesh's lists as they are made, a face's corner at a time.
+struct MeshLists {
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uvs;
+    std::vector<std::uint32_t> indices;
+
+    // The point of `face` at uv `c` on a box of half size `half`, with the face's normal.
+    void corner(const Face& face, Vector2 c, Vector3 half) {
+        vertices.push_back((face.normal + face.right * (c.x * 2 - 1) + face.up * (c.y * 2 - 1)) * half);
+        normals.push_back(face.normal);
+        uvs.push_back(c);
+    }
+    std::shared_ptr<Mesh> mesh() {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->setVertices(std::move(vertices));
+        mesh->setIndices(std::move(indices));
+        mesh->setUvs(std::move(uvs));
+        mesh->setNormals(std::move(normals));
+        return mesh;
+    }
+};
 
 }  // namespace
 
 std::shared_ptr<Mesh> makeBoxMesh(Vector3 size) {
     const Vector3 half = glm::abs(size) * 0.5f;
-    std::vector<Vector3> vertices, normals;
-    std::vector<Vector2> uvs;
-    std::vector<std::uint32_t> indices;
-    vertices.reserve(24);
-    normals.reserve(24);
-    uvs.reserve(24);
-    indices.reserve(36);
+    MeshLists lists;
+    lists.vertices.reserve(24);
+    lists.normals.reserve(24);
+    lists.uvs.reserve(24);
+    lists.indices.reserve(36);
     const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const Face& f : kFaces) {
-        const auto first = static_cast<std::uint32_t>(vertices.size());
-        for (const Vector2& c : corners) {
-            const Vector3 unit = f.normal + f.right * (c.x * 2 - 1) + f.up * (c.y * 2 - 1);
-            vertices.push_back(unit * half);
-            normals.push_back(f.normal);
-            uvs.push_back(c);
-        }
-        for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) indices.push_back(first + k);
+        const auto first = static_cast<std::uint32_t>(lists.vertices.size());
+        for (const Vector2& c : corners) lists.corner(f, c, half);
+        for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) lists.indices.push_back(first + k);
     }
-    return meshOf(std::move(vertices), std::move(normals), std::move(uvs), std::move(indices));
+    return lists.mesh();
 }
 
 std::shared_ptr<Mesh> makeSquareRingMesh(float holeFrom, float holeTo, Vector3 size) {
@@ -75,12 +80,8 @@ std::shared_ptr<Mesh> makeSquareRingMesh(float holeFrom, float holeTo, Vector3 s
             indices.insert(indices.end(), {k, 4 + next, next, k, 4 + k, 4 + next});
         }
     }
-    std::vector<Vector3> vertices, normals;
-    std::vector<Vector2> uvs;
-    for (const Vector2& c : corners) {
-        vertices.push_back((face.normal + face.right * (c.x * 2 - 1) + face.up * (c.y * 2 - 1)) * half);
-        normals.push_back(face.normal);
-        uvs.push_back(c);
-    }
-    return meshOf(std::move(vertices), std::move(normals), std::move(uvs), std::move(indices));
+    MeshLists lists;
+    for (const Vector2& c : corners) lists.corner(face, c, half);
+    lists.indices = std::move(indices);
+    return lists.mesh();
 }

@@ -38,6 +38,15 @@ GlSampler makeGlSampler() {
     return GlSampler(id);
 }
 
+GlSampler makeFullSizeLevelSampler() {
+    GlSampler sampler = makeGlSampler();
+    glSamplerParameteri(sampler.id(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler.id(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return sampler;
+}
+
 namespace {
 
 std::string infoLog(GLuint id, bool program) {

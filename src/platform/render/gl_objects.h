@@ -59,6 +59,9 @@ GlTexture makeGlTexture();
 GlFramebuffer makeGlFramebuffer();
 GlRenderbuffer makeGlRenderbuffer();
 GlSampler makeGlSampler();
+// Linear filtering of a texture's full-size level alone, clamped at its edges: for what is shown at its
+// picture's size or more, where it gives the pixels mipmapped sampling gives.
+GlSampler makeFullSizeLevelSampler();
 
 // Compiles and links a vertex and a fragment shader; on failure the program is empty and `error`
 // holds the driver's log, prefixed with `name`.

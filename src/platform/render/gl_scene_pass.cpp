@@ -92,11 +92,11 @@ bool GlScenePass::shownAtFullSize(const Mesh& mesh, const Matrix4& model, Vector
         const Vector3 p0(model * Vector4(vertices[i0], 1)), p1(model * Vector4(vertices[i1], 1)),
             p2(model * Vector4(vertices[i2], 1));
         const Vector3 e1 = p1 - p0, e2 = p2 - p0;
-        const Vector3 normal = glm::cross(e1, e2) * turn;   // outward: the box's faces have (b - a) x (c - a) so
+        const Vector3 normal = glm::cross(e1, e2) * turn;   // a front's outward normal, as the box's faces have it
         const float area2 = glm::length(normal);
+        if (!(area2 > 0)) return false;   // too thin to judge
         const float towardEye = glm::dot(normal, eye - p0);
-        if (towardEye <= 0 && area2 > 0) continue;   // turned away: culled, never drawn
-        if (!(area2 > 0)) return false;               // too thin to judge
+        if (towardEye <= 0) continue;     // turned away: culled, never drawn
         // An in-plane step of one unit at distance d from the eye moves the image by at least
         // pixelsPerUnit x (h / d) / d pixels, h being the eye's distance from the plane: the part of the
         // step across the line of sight is at least h / d of it, and an angle shows at pixelsPerUnit or
@@ -151,11 +151,7 @@ bool GlScenePass::init(std::string& error) {
             return false;
         }
     }
-    fullSizeLevel_ = makeGlSampler();
-    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    fullSizeLevel_ = makeFullSizeLevelSampler();
     return true;
 }
 

@@ -58,11 +58,7 @@ bool GlSpriteBatch::init(std::string& error) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
 
-    fullSizeLevel_ = makeGlSampler();
-    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(fullSizeLevel_.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    fullSizeLevel_ = makeFullSizeLevelSampler();
     return true;
 }
 
