@@ -335,6 +335,7 @@ void BM_BusySong(benchmark::State& state) {
     state.counters["mesh_draws"] = run.renderer->meshDrawCalls();
     state.counters["material_changes"] = run.renderer->meshMaterialChanges();
     state.counters["full_size_draws"] = run.renderer->meshFullSizeDraws();
+    state.counters["ui_pixels_left_out"] = run.renderer->uiPixelsLeftOut();
     state.counters["ui_draws"] = run.renderer->uiDrawCalls();
     if (state.counters["allocs_per_frame"] > 0) breakBudget(state, "a held song frame allocated on the heap");
 }

@@ -49,6 +49,8 @@ public:
     int meshFullSizeDraws() const { return scene_.fullSizeDraws(); }
     void setFullSizeSampling(bool on) { scene_.setFullSizeSampling(on); }
     int uiDrawCalls() const { return ui_.drawCalls(); }
+    void setUiClearAreasSkipped(bool on) { ui_.setClearAreasSkipped(on); }
+    double uiPixelsLeftOut() const { return ui_.pixelsLeftOut(); }
     bool hasFont() const { return ui_.hasFont(); }
 
     // True where the context draws in software (Mesa's llvmpipe or softpipe, SwiftShader): the scene is

@@ -49,6 +49,21 @@ GLuint GlTextureCache::texture(const Picture& picture, std::uint64_t frame) {
     return e.texture.id();
 }
 
+const std::vector<TexelRect>& GlTextureCache::visibleAreas(const Picture& picture, int reach) {
+    Entry& e = entries_[&picture];
+    if (!e.coverRead || e.coverVersion != picture.version()) {
+        e.cover = PictureCover(picture);
+        e.coverRead = true;
+        e.coverVersion = picture.version();
+        e.areasReach = -1;
+    }
+    if (e.areasReach != reach) {
+        e.cover.areas(reach, kMostAreas, e.areas);
+        e.areasReach = reach;
+    }
+    return e.areas;
+}
+
 void GlTextureCache::sweep(std::uint64_t frame, std::uint64_t keepFrames) {
     std::erase_if(entries_, [&](const auto& item) { return item.second.lastUsed + keepFrames < frame; });
 }

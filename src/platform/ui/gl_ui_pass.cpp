@@ -8,6 +8,7 @@
 #include "platform/log/log.h"
 #include "platform/render/gl_sprite_batch.h"
 #include "platform/render/gl_texture_cache.h"
+#include "platform/render/picture_areas.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -87,6 +88,7 @@ void GlUiPass::uploadAtlas() {
 void GlUiPass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& sprites, int width, int height,
                     std::uint64_t frame) {
     drawCalls_ = 0;
+    pixelsLeftOut_ = 0;
     atlas_.beginFrame();
     if (atlas_.startedOver() && !atlasNoted_) {
         atlasNoted_ = true;
@@ -143,6 +145,22 @@ void GlUiPass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& spr
             const bool unminified = !pictured ||
                 (rect->width >= static_cast<float>(picture->width()) &&
                  rect->height >= static_cast<float>(picture->height()));
+            if (pictured && clearAreasSkipped_ && rect->width > 0 && rect->height > 0) {
+                const auto w = static_cast<float>(picture->width()), h = static_cast<float>(picture->height());
+                const float texelsPerPixel = unminified ? 1.0f : std::max(w / rect->width, h / rect->height);
+                double drawn = 0;
+                for (const TexelRect& a : textures.visibleAreas(*picture, sampleReach(texelsPerPixel))) {
+                    // Each part's corners at its texels' share of the rect: parts that meet share edges exactly.
+                    const float u0 = static_cast<float>(a.x0) / w, u1 = static_cast<float>(a.x1) / w;
+                    const float v0 = static_cast<float>(a.y0) / h, v1 = static_cast<float>(a.y1) / h;
+                    sprites.rect(texture, rect->x + rect->width * u0, rect->y + rect->height * v0,
+                                 rect->x + rect->width * u1, rect->y + rect->height * v1, u0, v0, u1, v1, colour,
+                                 unminified);
+                    drawn += static_cast<double>(u1 - u0) * static_cast<double>(v1 - v0);
+                }
+                pixelsLeftOut_ += (1 - drawn) * static_cast<double>(rect->width) * static_cast<double>(rect->height);
+                continue;
+            }
             sprites.rect(texture, rect->x, rect->y, rect->x + rect->width, rect->y + rect->height, 0, 0, 1, 1, colour,
                          unminified);
             continue;

@@ -1,7 +1,7 @@
 // gl_ui_pass.h: the user interface on top of the 3D view. Canvases are drawn bottom to top in their
 // stacking order (Canvas::below, the order clicks use); inside a canvas its images and texts go in
 // scene order, an object's image under its text. Images are their picture (or plain colour) tinted
-// by their colour over their rect; a button's image darkens while it is being pressed; a slider is
+// by their colour over their rect, drawn only where the picture is not clear; a button's image darkens while it is being pressed; a slider is
 // drawn by its fill image; text is rasterised from DejaVu Sans at the pixel size it is shown at.
 #pragma once
 #include <cstdint>
@@ -31,6 +31,11 @@ public:
 
     bool hasFont() const { return font_ != nullptr; }
     int drawCalls() const { return drawCalls_; }
+    // An image is drawn only over the parts of its rect where its picture is not clear all around
+    // (PictureCover): the same pixels, fewer of them blended. Off (for tests and benchmarks): whole rects.
+    void setClearAreasSkipped(bool on) { clearAreasSkipped_ = on; }
+    // The pixels of image rects left out so in the last frame.
+    double pixelsLeftOut() const { return pixelsLeftOut_; }
 
 private:
     struct Element {
@@ -51,4 +56,6 @@ private:
     std::vector<Element> elements_;
     int drawCalls_ = 0;
     bool atlasNoted_ = false;
+    bool clearAreasSkipped_ = true;
+    double pixelsLeftOut_ = 0;
 };

@@ -494,6 +494,48 @@ TEST_F(GlRendererTest, MeshesShownAtFullSizeSampleTheirFullSizeLevelAndLookTheSa
     EXPECT_EQ(differ, 0) << "pixels that full-size sampling changed";
 }
 
+// A UI image is drawn only where its picture has texels that are not clear within a sample's reach, and
+// looks the same: a frame whose ink ends two texels short of a cell's edge, shown at its own size,
+// enlarged and shrunk (to 0.4, where trilinear filtering reads the third level: a reach of one texel there
+// would leave out pixels that the third level's texels colour).
+TEST_F(GlRendererTest, UiImagesDrawOnlyWhereTheirPictureIsNotClearAndLookTheSame) {
+    auto frame = std::make_shared<Picture>(96, 48, Color32{0, 0, 0, 0});
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 96; ++x)
+            if (x < 6 || y < 6 || x >= 90 || y >= 42)
+                frame->setPixel(x, y, {static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 5), 200,
+                                       static_cast<std::uint8_t>(120 + (x + y) % 100)});
+    const auto w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+    const struct {
+        const char* name;
+        float x, y, scale;
+    } shown[] = {{"OwnSize", 10, 20, 1}, {"Enlarged", 10, 100, 2.5f}, {"Shrunk", 150, 20, 0.4f}};
+    const Picture on = drawn("Frames", [&](Scene& s) {
+        s.createObject("Camera").add<Camera>().setBackdrop(kBackdrop);
+        Object& canvas = s.createObject("Canvas");
+        canvas.add<Canvas>();
+        for (const auto& f : shown)
+            uiRect(s, f.name, canvas, {f.x / w, f.y / h}, {(f.x + 96 * f.scale) / w, (f.y + 48 * f.scale) / h})
+                .add<Image>()
+                .setPicture(frame);
+    });
+    const double leftOut = renderer->uiPixelsLeftOut();
+    // The middles left out: at least the clear rows and columns beyond the reach, the shrunk one's none.
+    EXPECT_GT(leftOut, 0.8 * (80 * 32 + 80 * 32 * 2.5 * 2.5));
+    renderer->setUiClearAreasSkipped(false);
+    te.frames(1);
+    EXPECT_EQ(renderer->uiPixelsLeftOut(), 0);
+    const Picture off = renderer->readPixels();
+    int differ = 0, framePixels = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            differ += on.pixel(x, y) != off.pixel(x, y);
+            framePixels += off.pixel(x, y) != kBackdrop;
+        }
+    EXPECT_GT(framePixels, 3000);
+    EXPECT_EQ(differ, 0) << "pixels that leaving the clear middles out changed";
+}
+
 // The test behind the choice, on its own: a unit square 3.5 units from the eye, 64 texels across. Facing
 // the eye it needs 128 x d^2 / h = 466.3 pixels a unit at unit depth (d: its farthest corner, 3.57 units
 // away; h: the eye's distance from its plane); turned 60 degrees, 1554 (h 1.5); from behind it is culled.
