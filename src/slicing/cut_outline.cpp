@@ -607,10 +607,10 @@ Shortcut apartPointsOutline(const Vector3* pos, const std::int32_t* corner, int 
         listed |= bit(static_cast<int>(size));
         ++size;
     };
-    for (std::uint64_t rest = alive; rest != 0; rest &= rest - 1) {
-        const auto k = static_cast<std::size_t>(std::countr_zero(rest));
-        add(corner[k], from[k], toId[k], to[k]);
-    }
+    // Over every edge rather than the live ones' bits: the compiler would count those bits by a library
+    // call (there is no popcount instruction on baseline x86-64).
+    for (std::size_t k = 0; k < n; ++k)
+        if (alive >> k & 1) add(corner[k], from[k], toId[k], to[k]);
     int i = 0;
     for (std::uint64_t rest = listed; rest != 0; rest = bitsAbove(listed, i)) {
         i = std::countr_zero(rest);
