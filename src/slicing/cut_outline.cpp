@@ -522,23 +522,21 @@ inline std::uint64_t bit(int k) { return std::uint64_t{1} << k; }
 // first point of the set with its id or its very position; with no two of those points close, two ends
 // are close exactly when they share a point, and each step's search for a partner becomes a lookup of
 // the edges, segments or ends at a point, as masks, taken in list order. No step makes a point (a
-// merged segment joins ends already there). Unsure, with `edges` untouched, for edges that do not run
-// corner to corner within each triangle, and when two points are close without being equal.
+// merged segment joins ends already there). Unsure when two points are close without being equal.
+// The set comes as its corners, three per triangle: edge k runs from corner k to the next corner of
+// its triangle. The outline goes to `out`, which is left as it was when the answer is not an outline.
 // The edge count is a template argument so that the compiler can lay the loops out for each size.
 template <std::size_t n>
-Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
+Shortcut apartPointsOutline(const Vector3* pos, const std::int32_t* corner, int interiorExpected, OutlineIds& out,
+                            OutlineScratch& s) {
     static_assert(n <= apartMost && n % 3 == 0);
-    const std::int32_t* e = edges.data();
-    for (std::size_t t = 0; t < n; t += 3)
-        if (e[2 * t + 1] != e[2 * t + 2] || e[2 * t + 3] != e[2 * t + 4] || e[2 * t + 5] != e[2 * t])
-            return Shortcut::unsure;
-    // Each corner (edge k's start) to its point; the point's position kept beside it for the next corners.
+    // Each corner to its point; the point's position kept beside it for the next corners.
     std::array<std::uint8_t, apartMost> from, to;   // edge k's points
     std::array<std::int32_t, apartMost> id;
     std::array<float, apartMost> px, py, pz;
     std::size_t points = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::int32_t g = e[2 * k];
+        const std::int32_t g = corner[k];
         const Vector3 p = pos[g];
         std::size_t j = 0;
         while (j < points && id[j] != g && !(px[j] == p.x && py[j] == p.y && pz[j] == p.z)) ++j;
@@ -555,10 +553,14 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
     }
     // The edges that start and end at each point.
     std::array<std::uint16_t, apartMost> starting{}, ending{};
+    std::array<std::int32_t, apartMost> toId;   // edge k's end
     for (std::size_t t = 0; t < n; t += 3) {
         to[t] = from[t + 1];
         to[t + 1] = from[t + 2];
         to[t + 2] = from[t];
+        toId[t] = corner[t + 1];
+        toId[t + 1] = corner[t + 2];
+        toId[t + 2] = corner[t];
     }
     for (std::size_t k = 0; k < n; ++k) {
         starting[from[k]] |= static_cast<std::uint16_t>(1u << k);
@@ -605,10 +607,10 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
         listed |= bit(static_cast<int>(size));
         ++size;
     };
-    for (std::uint64_t rest = alive; rest != 0; rest &= rest - 1) {
-        const auto k = static_cast<std::size_t>(std::countr_zero(rest));
-        add(e[2 * k], from[k], e[2 * k + 1], to[k]);
-    }
+    // Over every edge rather than the live ones' bits: the compiler would count those bits by a library
+    // call (there is no popcount instruction on baseline x86-64).
+    for (std::size_t k = 0; k < n; ++k)
+        if (alive >> k & 1) add(corner[k], from[k], toId[k], to[k]);
     int i = 0;
     for (std::uint64_t rest = listed; rest != 0; rest = bitsAbove(listed, i)) {
         i = std::countr_zero(rest);
@@ -666,22 +668,24 @@ Shortcut apartPointsOutline(const Vector3* pos, OutlineIds& edges, int interiorE
             after = std::countr_zero(next);
         }
     }
-    edges.clear();
-    for (std::uint64_t rest = live; rest != 0; rest &= rest - 1) edges.push_back(endId[std::countr_zero(rest)]);
+    out.clear();
+    for (std::uint64_t rest = live; rest != 0; rest &= rest - 1) out.push_back(endId[std::countr_zero(rest)]);
     return Shortcut::outline;
 }
 
-}  // namespace
-
-bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
-    Shortcut shortcut = Shortcut::unsure;
-    switch (edges.size() / 2) {
-        case 6: shortcut = apartPointsOutline<6>(pos, edges, interiorExpected, s); break;
-        case 9: shortcut = apartPointsOutline<9>(pos, edges, interiorExpected, s); break;
-        case 12: shortcut = apartPointsOutline<12>(pos, edges, interiorExpected, s); break;
-        default: break;
+// The corners of a set of two to four triangles through the apart-points shortcut.
+Shortcut apartPointsOutline(const Vector3* pos, const std::int32_t* corner, std::size_t corners, int interiorExpected,
+                            OutlineIds& out, OutlineScratch& s) {
+    switch (corners) {
+        case 6: return apartPointsOutline<6>(pos, corner, interiorExpected, out, s);
+        case 9: return apartPointsOutline<9>(pos, corner, interiorExpected, out, s);
+        case 12: return apartPointsOutline<12>(pos, corner, interiorExpected, out, s);
+        default: return Shortcut::unsure;
     }
-    if (shortcut != Shortcut::unsure) return shortcut == Shortcut::outline;
+}
+
+// The three steps over the set's points for any small set.
+bool pointwiseOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
     const std::size_t n = edges.size() / 2;
     for (std::vector<DVector3>* list : {&s.pointAt, &s.diff, &s.dir})
         if (list->size() < 2 * smallOutlineMost) list->resize(2 * smallOutlineMost);
@@ -696,6 +700,49 @@ bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected
     mergeSmallSegments(points, segments);
     keepSmallPointsSkipping(points, segments, edges);
     return true;
+}
+
+}  // namespace
+
+bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s) {
+    const std::size_t n = edges.size() / 2;
+    if (n <= apartMost && n % 3 == 0) {
+        // Edges that run corner to corner within each triangle are its corners.
+        const std::int32_t* e = edges.data();
+        std::array<std::int32_t, apartMost> corner;
+        bool corners = true;
+        for (std::size_t t = 0; t < n && corners; t += 3) {
+            corners = e[2 * t + 1] == e[2 * t + 2] && e[2 * t + 3] == e[2 * t + 4] && e[2 * t + 5] == e[2 * t];
+            for (std::size_t k = t; k < t + 3; ++k) corner[k] = e[2 * k];
+        }
+        if (corners) {
+            const Shortcut shortcut = apartPointsOutline(pos, corner.data(), n, interiorExpected, edges, s);
+            if (shortcut != Shortcut::unsure) return shortcut == Shortcut::outline;
+        }
+    }
+    return pointwiseOutline(pos, edges, interiorExpected, s);
+}
+
+bool smallSetOutline(const Vector3* pos, const std::int32_t* tri, const std::int32_t* set, std::size_t triangles,
+                     int interiorExpected, OutlineIds& edges, OutlineScratch& s) {
+    std::array<std::int32_t, apartMost> corner;
+    Shortcut shortcut = Shortcut::unsure;
+    if (triangles >= 2 && triangles <= apartMost / 3) {
+        for (std::size_t t = 0; t < triangles; ++t)
+            std::copy_n(tri + 3 * static_cast<std::ptrdiff_t>(set[t]), 3, corner.begin() + 3 * t);
+        shortcut = apartPointsOutline(pos, corner.data(), 3 * triangles, interiorExpected, edges, s);
+        if (shortcut == Shortcut::outline) return true;
+    }
+    // The set's edges, corner 0->1, 1->2, 2->0 of each triangle in order.
+    edges.resize(6 * triangles);
+    std::int32_t* edge = edges.data();
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::int32_t* c = tri + 3 * static_cast<std::ptrdiff_t>(set[t]);
+        const std::int32_t e[6] = {c[0], c[1], c[1], c[2], c[2], c[0]};
+        edge = std::copy_n(e, 6, edge);
+    }
+    if (shortcut == Shortcut::refused) return false;
+    return pointwiseOutline(pos, edges, interiorExpected, s);
 }
 
 bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s) {

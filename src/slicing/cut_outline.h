@@ -61,6 +61,13 @@ void removeClosePointsSkipping(const Vector3* pos, OutlineIds& points, OutlineSc
 inline constexpr std::size_t smallOutlineMost = 32;
 bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s);
 
+// The same for the set of `triangles` triangles set[0], set[1], ... of `tri` (three corners each), whose
+// edges run corner 0->1, 1->2, 2->0 of each in order: the outline goes to `edges`, which holds those edges
+// when the answer is false. Sets of two to four triangles whose points are pairwise apart never build
+// the edge list.
+bool smallSetOutline(const Vector3* pos, const std::int32_t* tri, const std::int32_t* set, std::size_t triangles,
+                     int interiorExpected, OutlineIds& edges, OutlineScratch& s);
+
 // Puts points 2.. in order of their angle at point 0 from point 1, by the cut's move rules (ties move a
 // point to the front). False when the moves would never end (an order repeats, or more than m^2 moves).
 bool orderFan(const Vector3* pos, OutlineIds& points, OutlineScratch& s);

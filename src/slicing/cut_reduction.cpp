@@ -292,21 +292,21 @@ void collectByGrid(std::size_t seed, std::size_t count, int bits, Facings& facin
 // Rebuilds the set in s.group (seed first) as one fan over its outline, appended to s.fans, and takes
 // its triangles out of the part. False when the set is not one simple polygon.
 bool rebuildSet(const Vector3* pos, const std::int32_t* tri, ReductionScratch& s, std::size_t smallSetSize) {
-    // The set's directed edges, corner 0->1, 1->2, 2->0 of each triangle in order.
-    s.edges.resize(6 * s.group.size());
-    std::int32_t* edge = s.edges.data();
-    for (const std::int32_t g : s.group) {
-        const std::int32_t* t = tri + 3 * static_cast<std::ptrdiff_t>(g);
-        const std::int32_t e[6] = {t[0], t[1], t[1], t[2], t[2], t[0]};
-        std::copy_n(e, 6, edge);
-        edge += 6;
-    }
     // A set of one simple polygon loses exactly one pair of edges per triangle after the first.
     const int interiorExpected = static_cast<int>(s.group.size()) - 1;
-    const std::size_t edgeCount = s.edges.size() / 2;
+    const std::size_t edgeCount = 3 * s.group.size();
     if (edgeCount <= smallSetSize && edgeCount <= smallOutlineMost) {
-        if (!smallSetOutline(pos, s.edges, interiorExpected, s.outline)) return false;
+        if (!smallSetOutline(pos, tri, s.group.data(), s.group.size(), interiorExpected, s.edges, s.outline))
+            return false;
     } else {
+        // The set's directed edges, corner 0->1, 1->2, 2->0 of each triangle in order.
+        s.edges.resize(6 * s.group.size());
+        std::int32_t* edge = s.edges.data();
+        for (const std::int32_t g : s.group) {
+            const std::int32_t* t = tri + 3 * static_cast<std::ptrdiff_t>(g);
+            const std::int32_t e[6] = {t[0], t[1], t[1], t[2], t[2], t[0]};
+            edge = std::copy_n(e, 6, edge);
+        }
         if (removeInteriorEdges(pos, s.edges, s.outline, smallSetSize) != interiorExpected) return false;
         mergeParallelSegments(pos, s.edges, s.outline, smallSetSize);
         removeClosePointsSkipping(pos, s.edges, s.outline, smallSetSize);

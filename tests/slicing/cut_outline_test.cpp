@@ -42,6 +42,26 @@ OutlineIds idsOf(const ReferencePoints& r) {
     return ids;
 }
 
+// The small-set steps on the set as triangles, for an edge list that runs corner to corner within each
+// triangle: the same answer and the same list as on the edges (the edges themselves when refused).
+void expectTheTriangleFormAgrees(const Lists& l, const OutlineIds& given, int expected, bool fast,
+                                 const OutlineIds& out, OutlineScratch& scratch, int label) {
+    const std::size_t n = given.size() / 2;
+    if (n % 3 != 0) return;
+    std::vector<std::int32_t> tri, set;
+    for (std::size_t t = 0; t < n; t += 3) {
+        const std::int32_t* e = given.data() + 2 * t;
+        if (e[1] != e[2] || e[3] != e[4] || e[5] != e[0]) return;
+        // Stored in reverse, so that the set names its triangles out of storage order.
+        tri.insert(tri.begin(), {e[0], e[2], e[4]});
+        set.push_back(static_cast<std::int32_t>(n / 3 - 1 - t / 3));
+    }
+    OutlineIds edges = {7, 7, 7};   // whatever the caller's list held before
+    ASSERT_EQ(smallSetOutline(l.positions.data(), tri.data(), set.data(), set.size(), expected, edges, scratch), fast)
+        << "case " << label;
+    ASSERT_EQ(edges, fast ? out : given) << "case " << label;
+}
+
 class OutlineStep : public ::testing::TestWithParam<std::size_t> {
 protected:
     OutlineScratch scratch;
@@ -131,6 +151,7 @@ TEST(OutlineSmallSet, TheThreeStepsAtOnceMatchThePlainStepsOneAfterTheOther) {
         const int expected = random() % 4 == 0 ? plain + 1 : plain;
         const bool fast = smallSetOutline(l.positions.data(), l.ids, expected, scratch);
         ASSERT_EQ(fast, expected == plain) << "case " << i;
+        expectTheTriangleFormAgrees(l, given, expected, fast, l.ids, scratch, i);
         if (!fast) {
             ASSERT_EQ(l.ids, given) << "case " << i;
             ++refused;
@@ -199,7 +220,9 @@ TEST(OutlineSmallSet, ACutFacesThreeTriangleSetsInEveryOrderMatchThePlainSteps) 
                         Lists l = cutFaceSet(random, cornerSide, onLine, second, order, turn);
                         const int plain = static_cast<int>(referenceRemoveInterior(l.reference));
                         ASSERT_EQ(plain, 2) << "case " << cases;
+                        const OutlineIds given = l.ids;
                         ASSERT_TRUE(smallSetOutline(l.positions.data(), l.ids, plain, scratch)) << "case " << cases;
+                        expectTheTriangleFormAgrees(l, given, plain, true, l.ids, scratch, cases);
                         const std::size_t segments = l.reference.size();
                         referenceMerge(l.reference);
                         if (l.reference.size() < segments) (onLine ? mergedOnLine : mergedOffLine) += 1;
@@ -224,6 +247,7 @@ TEST(OutlineSmallSet, ACutFaceSetExpectingAnotherCountIsRefusedUntouched) {
         for (const int expected : {1, 3}) {
             EXPECT_FALSE(smallSetOutline(l.positions.data(), l.ids, expected, scratch));
             EXPECT_EQ(l.ids, given);
+            expectTheTriangleFormAgrees(l, given, expected, false, given, scratch, expected);
         }
     }
 }
