@@ -12,8 +12,11 @@ for path in sorted(glob.glob(os.path.join(results_dir, "*.json"))):
         continue
     with open(path) as f:
         data = json.load(f)
+    # Each repetition's own row where the file has them: the fastest counts (the one a drift of the
+    # machine's speed disturbed least); a file of aggregates alone gives its median.
+    repeated = any(b.get("run_type") == "iteration" for b in data.get("benchmarks", []))
     for b in data.get("benchmarks", []):
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        if b.get("run_type") == "aggregate" and (repeated or b.get("aggregate_name") != "median"):
             continue
         name = b.get("run_name", b["name"])
         if name.endswith("/real_time"):   # what UseRealTime() adds: the names stay as the programs give them
@@ -26,7 +29,12 @@ for path in sorted(glob.glob(os.path.join(results_dir, "*.json"))):
                 "real_time", "cpu_time", "time_unit", "family_index", "per_family_instance_index",
                 "aggregate_name", "aggregate_unit"}
         counters = {k: v for k, v in b.items() if k not in skip and isinstance(v, (int, float))}
-        runs[name] = {"us": b["real_time"] * scale, "counters": counters, "program": os.path.basename(path)}
+        time = b["real_time"] * scale
+        slowest = max(time, runs.get(name, {}).get("slowest", time))
+        if name in runs and "us" in runs[name] and runs[name]["us"] <= time:
+            runs[name]["slowest"] = slowest
+            continue
+        runs[name] = {"us": time, "slowest": slowest, "counters": counters, "program": os.path.basename(path)}
 processes = {}
 if os.path.exists(os.path.join(results_dir, "processes.json")):
     with open(os.path.join(results_dir, "processes.json")) as f:
@@ -71,7 +79,8 @@ budgets = [
 lines = ["# Benchmarks", "",
          "Made by `make bench` (scripts/bench): every program under bench/ in one run, then "
          "scripts/bench_processes.py for the whole-process figures. Rerun it to refresh this page; the "
-         "JSON stays in build/bench-results. Times are wall clock on the machine that ran it, so read "
+         "JSON stays in build/bench-results. Times are wall clock on the machine that ran it, each the "
+         "fastest of five repetitions taken in random order across its program's benchmarks, so read "
          "the ratios, which were measured side by side.", "",
          "## Budgets", "", "| what | measured | bound | |", "|---|---|---|---|"]
 for what, value, bound in budgets:
@@ -79,6 +88,16 @@ for what, value, bound in budgets:
     ok = None if value is None or bound is None else (value >= bound if at_least else value <= bound)
     lines.append(f"| {what} | {fmt(value)} | {'—' if bound is None else bound} | "
                  f"{'—' if ok is None else ('ok' if ok else 'over')} |")
+# How steady the machine was: a budget read from repetitions that lay far apart says little.
+steady = ["PlaneCutAxis/12", "SignedDistancePass/12", "PlaneCutTilted/1280", "SignedDistancePass/1280",
+          "PhysicsStepCloud/1000", "PhysicsStepCloud/10000", "RenderFrame/ClearOnly", "RenderFrame/BusySong"]
+spreads = [(n, runs[n]["slowest"] / runs[n]["us"]) for n in steady
+           if n in runs and runs[n].get("us") and runs[n].get("slowest")]
+if spreads:
+    lines += ["", "Slowest over fastest repetition, for the benchmarks the budgets read: " +
+              ", ".join(f"{n} {v:.2f}" for n, v in spreads) +
+              ". Far above 1, the machine's speed drifted during the run: run it again before reading much "
+              "into a budget."]
 lines += ["", "## The cut against size", "",
           "| triangles | pass µs | axis cut µs | ratio | tilted cut µs | ratio | allocs per warm cut |",
           "|---|---|---|---|---|---|---|"]
