@@ -723,6 +723,16 @@ bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected
     return pointwiseOutline(pos, edges, interiorExpected, s);
 }
 
+void listSetEdges(const std::int32_t* tri, const std::int32_t* set, std::size_t triangles, OutlineIds& edges) {
+    edges.resize(6 * triangles);
+    std::int32_t* edge = edges.data();
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::int32_t* c = tri + 3 * static_cast<std::ptrdiff_t>(set[t]);
+        const std::int32_t e[6] = {c[0], c[1], c[1], c[2], c[2], c[0]};
+        edge = std::copy_n(e, 6, edge);
+    }
+}
+
 bool smallSetOutline(const Vector3* pos, const std::int32_t* tri, const std::int32_t* set, std::size_t triangles,
                      int interiorExpected, OutlineIds& edges, OutlineScratch& s) {
     std::array<std::int32_t, apartMost> corner;
@@ -733,14 +743,7 @@ bool smallSetOutline(const Vector3* pos, const std::int32_t* tri, const std::int
         shortcut = apartPointsOutline(pos, corner.data(), 3 * triangles, interiorExpected, edges, s);
         if (shortcut == Shortcut::outline) return true;
     }
-    // The set's edges, corner 0->1, 1->2, 2->0 of each triangle in order.
-    edges.resize(6 * triangles);
-    std::int32_t* edge = edges.data();
-    for (std::size_t t = 0; t < triangles; ++t) {
-        const std::int32_t* c = tri + 3 * static_cast<std::ptrdiff_t>(set[t]);
-        const std::int32_t e[6] = {c[0], c[1], c[1], c[2], c[2], c[0]};
-        edge = std::copy_n(e, 6, edge);
-    }
+    listSetEdges(tri, set, triangles, edges);
     if (shortcut == Shortcut::refused) return false;
     return pointwiseOutline(pos, edges, interiorExpected, s);
 }

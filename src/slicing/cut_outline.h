@@ -61,6 +61,10 @@ void removeClosePointsSkipping(const Vector3* pos, OutlineIds& points, OutlineSc
 inline constexpr std::size_t smallOutlineMost = 32;
 bool smallSetOutline(const Vector3* pos, OutlineIds& edges, int interiorExpected, OutlineScratch& s);
 
+// The directed edges of the triangles set[0], set[1], ... of `tri` (three corners each), in place of what
+// `edges` held: corner 0->1, 1->2, 2->0 of each triangle in order.
+void listSetEdges(const std::int32_t* tri, const std::int32_t* set, std::size_t triangles, OutlineIds& edges);
+
 // The same for the set of `triangles` triangles set[0], set[1], ... of `tri` (three corners each), whose
 // edges run corner 0->1, 1->2, 2->0 of each in order: the outline goes to `edges`, which holds those edges
 // when the answer is false. Sets of two to four triangles whose points are pairwise apart never build

@@ -299,14 +299,7 @@ bool rebuildSet(const Vector3* pos, const std::int32_t* tri, ReductionScratch& s
         if (!smallSetOutline(pos, tri, s.group.data(), s.group.size(), interiorExpected, s.edges, s.outline))
             return false;
     } else {
-        // The set's directed edges, corner 0->1, 1->2, 2->0 of each triangle in order.
-        s.edges.resize(6 * s.group.size());
-        std::int32_t* edge = s.edges.data();
-        for (const std::int32_t g : s.group) {
-            const std::int32_t* t = tri + 3 * static_cast<std::ptrdiff_t>(g);
-            const std::int32_t e[6] = {t[0], t[1], t[1], t[2], t[2], t[0]};
-            edge = std::copy_n(e, 6, edge);
-        }
+        listSetEdges(tri, s.group.data(), s.group.size(), s.edges);
         if (removeInteriorEdges(pos, s.edges, s.outline, smallSetSize) != interiorExpected) return false;
         mergeParallelSegments(pos, s.edges, s.outline, smallSetSize);
         removeClosePointsSkipping(pos, s.edges, s.outline, smallSetSize);
