@@ -147,7 +147,8 @@ void GlUiPass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& spr
                  rect->height >= static_cast<float>(picture->height()));
             if (pictured && clearAreasSkipped_ && rect->width > 0 && rect->height > 0) {
                 const auto w = static_cast<float>(picture->width()), h = static_cast<float>(picture->height());
-                const float texelsPerPixel = unminified ? 1.0f : std::max(w / rect->width, h / rect->height);
+                // At most 1 exactly where the picture is unminified.
+                const float texelsPerPixel = std::max(w / rect->width, h / rect->height);
                 double drawn = 0;
                 for (const TexelRect& a : textures.visibleAreas(*picture, sampleReach(texelsPerPixel))) {
                     // Each part's corners at its texels' share of the rect: parts that meet share edges exactly.

@@ -1,8 +1,9 @@
 // gl_ui_pass.h: the user interface on top of the 3D view. Canvases are drawn bottom to top in their
 // stacking order (Canvas::below, the order clicks use); inside a canvas its images and texts go in
 // scene order, an object's image under its text. Images are their picture (or plain colour) tinted
-// by their colour over their rect, drawn only where the picture is not clear; a button's image darkens while it is being pressed; a slider is
-// drawn by its fill image; text is rasterised from DejaVu Sans at the pixel size it is shown at.
+// by their colour over their rect, drawn only where the picture is not clear; a button's image darkens
+// while it is being pressed; a slider is drawn by its fill image; text is rasterised from DejaVu Sans
+// at the pixel size it is shown at.
 #pragma once
 #include <cstdint>
 #include <memory>
