@@ -41,7 +41,12 @@ if os.path.exists(os.path.join(results_dir, "processes.json")):
         processes = json.load(f)
 
 
+read = []   # the benchmarks the budgets read, in order
+
+
 def us(name):
+    if name not in read:
+        read.append(name)
     r = runs.get(name)
     return r["us"] if r and "us" in r else None
 
@@ -89,9 +94,7 @@ for what, value, bound in budgets:
     lines.append(f"| {what} | {fmt(value)} | {'—' if bound is None else bound} | "
                  f"{'—' if ok is None else ('ok' if ok else 'over')} |")
 # How steady the machine was: a budget read from repetitions that lay far apart says little.
-steady = ["PlaneCutAxis/12", "SignedDistancePass/12", "PlaneCutTilted/1280", "SignedDistancePass/1280",
-          "PhysicsStepCloud/1000", "PhysicsStepCloud/10000", "RenderFrame/ClearOnly", "RenderFrame/BusySong"]
-spreads = [(n, runs[n]["slowest"] / runs[n]["us"]) for n in steady
+spreads = [(n, runs[n]["slowest"] / runs[n]["us"]) for n in read
            if n in runs and runs[n].get("us") and runs[n].get("slowest")]
 if spreads:
     lines += ["", "Slowest over fastest repetition, for the benchmarks the budgets read: " +
