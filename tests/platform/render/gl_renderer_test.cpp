@@ -40,6 +40,13 @@ int channelGap(Color32 a, Color32 b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
+int differingPixels(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
 std::string describe(Color32 c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
@@ -488,10 +495,7 @@ TEST_F(GlRendererTest, MeshesShownAtFullSizeSampleTheirFullSizeLevelAndLookTheSa
     te.frames(1);
     EXPECT_EQ(renderer->meshFullSizeDraws(), 0);
     const Picture off = renderer->readPixels();
-    int differ = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) differ += on.pixel(x, y) != off.pixel(x, y);
-    EXPECT_EQ(differ, 0) << "pixels that full-size sampling changed";
+    EXPECT_EQ(differingPixels(on, off), 0) << "pixels that full-size sampling changed";
 }
 
 // A UI image is drawn only where its picture has texels that are not clear within a sample's reach, and
@@ -526,14 +530,8 @@ TEST_F(GlRendererTest, UiImagesDrawOnlyWhereTheirPictureIsNotClearAndLookTheSame
     te.frames(1);
     EXPECT_EQ(renderer->uiPixelsLeftOut(), 0);
     const Picture off = renderer->readPixels();
-    int differ = 0, framePixels = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            differ += on.pixel(x, y) != off.pixel(x, y);
-            framePixels += off.pixel(x, y) != kBackdrop;
-        }
-    EXPECT_GT(framePixels, 3000);
-    EXPECT_EQ(differ, 0) << "pixels that leaving the clear middles out changed";
+    EXPECT_GT(differingPixels(off, Picture(kWidth, kHeight, kBackdrop)), 3000) << "the frames' pixels";
+    EXPECT_EQ(differingPixels(on, off), 0) << "pixels that leaving the clear middles out changed";
 }
 
 // The test behind the choice, on its own: a unit square 3.5 units from the eye, 64 texels across. Facing
