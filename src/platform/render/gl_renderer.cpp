@@ -31,6 +31,7 @@ bool GlRenderer::init(std::string& error) {
     released_ = false;
     softwareRasteriser_ = namesSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (!sprites_.init(error) || !scene_.init(error) || !ui_.init(error)) return false;
+    scene_.setClearHandedOver(softwareRasteriser_);
     return true;
 }
 
@@ -51,16 +52,8 @@ void GlRenderer::drawFrame(Engine& engine) {
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // On a software rasteriser the scene pass hands its clear over at once (see GlScenePass::draw).
     scene_.draw(engine, textures_, sprites_, frame);
-    // A software rasteriser only bins the draws it is given and shades them on its own threads once
-    // they are flushed. Handing it the scene here, before the UI is laid out and drawn, lets those threads
-    // shade the scene meanwhile: a busy song frame at 1080 x 1920 under llvmpipe takes about 30 % less
-    // wall time (bench_render, RenderFrame/BusySong). A tiling GPU would instead write its tiles out and
-    // read them back for a flush in mid-frame, so a GPU gets none.
-    if (softwareRasteriser_) {
-        glFlush();
-        ++sceneHandOvers_;
-    }
     ui_.draw(engine, textures_, sprites_, width_, height_, frame);
     scene_.sweep(frame, kKeepFrames);
     textures_.sweep(frame, kKeepFrames);

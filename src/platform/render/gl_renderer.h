@@ -53,10 +53,11 @@ public:
     double uiPixelsLeftOut() const { return ui_.pixelsLeftOut(); }
     bool hasFont() const { return ui_.hasFont(); }
 
-    // True where the context draws in software (Mesa's llvmpipe or softpipe, SwiftShader): the scene is
-    // then handed to the rasteriser (glFlush) before the UI is drawn; see drawFrame. A GPU is left alone.
+    // True where the context draws in software (Mesa's llvmpipe or softpipe, SwiftShader): the frame's
+    // clear is then handed to the rasteriser (glFlush) as soon as it is made; see GlScenePass::draw. A
+    // GPU is left alone.
     bool softwareRasteriser() const { return softwareRasteriser_; }
-    std::uint64_t sceneHandOvers() const { return sceneHandOvers_; }
+    std::uint64_t clearHandOvers() const { return scene_.clearHandOvers(); }
 
     // Whether a GL_RENDERER string names a software rasteriser.
     static bool namesSoftwareRasteriser(const char* glRenderer);
@@ -74,5 +75,4 @@ private:
     bool released_ = false;
     bool softwareRasteriser_ = false;
     std::uint64_t framesDrawn_ = 0;
-    std::uint64_t sceneHandOvers_ = 0;
 };

@@ -267,6 +267,19 @@ void GlScenePass::draw(Engine& engine, GlTextureCache& textures, GlSpriteBatch& 
     glClearColor(static_cast<float>(backdrop.r) / 255.0f, static_cast<float>(backdrop.g) / 255.0f,
                  static_cast<float>(backdrop.b) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A software rasteriser bins what it is given and shades it on its own threads once it is flushed.
+    // Handed over at once, the clear (1080 x 1920 of colour and depth: 16 MB written) keeps those threads
+    // busy while this one bins the scene and the UI, which then follow in one more hand-over, the frame's
+    // end. Measured under llvmpipe at 1080 x 1920 (bench_render, RenderFrame/BusySong, six runs side by
+    // side): about 10 % less wall time than handing over the scene before the UI instead, which in turn
+    // took about 30 % less than no hand-over. Every further hand-over (after the opaque draws, or before
+    // the UI as well) cost more than it saved: each wakes all of the rasteriser's threads one after
+    // another. A tiling GPU would write its tiles out and read them back for a flush in mid-frame, so
+    // a GPU gets none.
+    if (clearHandedOver_) {
+        glFlush();
+        ++clearHandOvers_;
+    }
     if (!camera || !programs_[0].program) return;   // init makes all or none
 
     const Matrix4 view = camera->viewMatrix();

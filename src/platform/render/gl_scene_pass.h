@@ -38,6 +38,11 @@ public:
     int fullSizeDraws() const { return fullSizeDraws_; }
     void setFullSizeSampling(bool on) { fullSizeSampling_ = on; }
 
+    // On: the clear is handed to the rasteriser (glFlush) as soon as it is made, so that a software
+    // rasteriser's threads clear the target while the draws are still being given (see draw).
+    void setClearHandedOver(bool on) { clearHandedOver_ = on; }
+    std::uint64_t clearHandOvers() const { return clearHandOvers_; }
+
     // True when every triangle of `mesh` that faces the eye, placed by `model`, shows its picture (width x
     // height texels) at two pixels a texel or more in every direction, `pixelsPerUnit` being the camera's
     // pixels per unit at unit depth: mipmapped sampling then magnifies everywhere, which reads the
@@ -97,6 +102,8 @@ private:
     int materialChanges_ = 0;
     int fullSizeDraws_ = 0;
     bool fullSizeSampling_ = true;
+    bool clearHandedOver_ = false;
+    std::uint64_t clearHandOvers_ = 0;
     GlSampler fullSizeLevel_;   // linear, from the full-size level only
     Material defaultMaterial_;
 };

@@ -430,8 +430,9 @@ TEST_F(GlRendererTest, MeshesAreUploadedOncePerVersionAndLetGoWhenNoLongerDrawn)
     EXPECT_EQ(renderer->meshUploads(), 3u);
 }
 
-// A software rasteriser is handed the scene before the UI, once a frame; a GPU's name gets no hand-over.
-TEST_F(GlRendererTest, ASoftwareRasteriserIsHandedTheSceneBeforeTheUiOnceAFrame) {
+// A software rasteriser is handed the frame's clear as soon as it is made, once a frame; a GPU's name
+// gets no hand-over.
+TEST_F(GlRendererTest, ASoftwareRasteriserIsHandedTheClearAtOnceOnceAFrame) {
     const struct {
         const char* name;
         bool software;
@@ -450,9 +451,9 @@ TEST_F(GlRendererTest, ASoftwareRasteriserIsHandedTheSceneBeforeTheUiOnceAFrame)
 
     // The tests draw with Mesa's llvmpipe.
     ASSERT_TRUE(renderer->softwareRasteriser());
-    const std::uint64_t before = renderer->sceneHandOvers();
+    const std::uint64_t before = renderer->clearHandOvers();
     drawn("HandOver", [](Scene& s) { s.createObject("Camera").add<Camera>(); }, 3);
-    EXPECT_EQ(renderer->sceneHandOvers() - before, 3u);
+    EXPECT_EQ(renderer->clearHandOvers() - before, 3u);
 }
 
 // A pictured mesh shown at full size or more everywhere is sampled from its full-size level alone, and
