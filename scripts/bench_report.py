@@ -21,8 +21,11 @@ for path in sorted(glob.glob(os.path.join(results_dir, "*.json"))):
         name = b.get("run_name", b["name"])
         if name.endswith("/real_time"):   # what UseRealTime() adds: the names stay as the programs give them
             name = name[: -len("/real_time")]
+        # A repetition that broke its budget marks the benchmark whatever the others measured.
         if "error_occurred" in b:
             runs[name] = {"error": b.get("error_message", "error"), "program": os.path.basename(path)}
+            continue
+        if "error" in runs.get(name, {}):
             continue
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "ns")]
         skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
