@@ -218,14 +218,82 @@ bool PhysicsWorld::gridDoesLess(std::uint64_t registryChanges) {
 
 void PhysicsWorld::findInGrid(std::uint64_t registryChanges, bool dry) {
     orderQueries(registryChanges);
-    for (const std::uint64_t key : queryOrder_) {
-        const auto i = static_cast<std::uint32_t>(key);
-        if (role_[i] == Absent) continue;
-        const bool trigger = role_[i] == Trigger;
-        const bool filed = queryGrid(bounds_[i], [this, i, trigger, dry](std::uint32_t other) {
-            if (!dry) testFound(i, trigger, other);
+    auto lookUp = [this, dry](std::uint32_t i, bool trigger) {
+        const Bounds& b = bounds_[i];
+        const bool filed = dry ? queryGrid(b, [](std::uint32_t) {}) : queryGrid(b, [this, i, trigger, &b](std::uint32_t k) {
+            const GridItem& item = gridItems_[k];
+            if (boundsTouch(item.low, item.high, b.low, b.high)) testFound(i, trigger, item.proxy);
         });
         if (!filed) lookUpInTree(i, dry);
+    };
+    if (dry) {
+        // A trial's dry walk counts what a lookup of every collider costs, so it keeps to the cells.
+        for (const std::uint64_t key : queryOrder_) {
+            const auto i = static_cast<std::uint32_t>(key);
+            if (role_[i] != Absent) lookUp(i, role_[i] == Trigger);
+        }
+        return;
+    }
+    // Most colliders are still inside the bounds of their lists: those are read straight through, in
+    // proxy order. The rest make their lists again, or are looked up, in the order along space.
+    const auto count = static_cast<std::uint32_t>(bounds_.size());
+    if (near_.size() < count) near_.resize(count);
+    again_.assign(count, 0);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (role_[i] == Absent) continue;
+        const NearList& list = near_[i];
+        if (!listHolds(list, bounds_[i])) {
+            again_[i] = 1;
+            continue;
+        }
+        testList(i, list);
+    }
+    for (const std::uint64_t key : queryOrder_) {
+        const auto i = static_cast<std::uint32_t>(key);
+        if (!again_[i]) continue;
+        if (makeList(i))
+            testList(i, near_[i]);
+        else
+            lookUp(i, role_[i] == Trigger);
+    }
+}
+
+bool PhysicsWorld::listHolds(const NearList& list, const Bounds& b) const {
+    // A list holds while its grid is kept: every trigger then lies inside the bounds it was filed
+    // under, so one that touches bounds inside `wide` has filed bounds that touch `wide`, and those are
+    // all listed.
+    const bool inside = static_cast<bool>(
+        static_cast<int>(list.wide.low.x <= b.low.x) & static_cast<int>(list.wide.low.y <= b.low.y) &
+        static_cast<int>(list.wide.low.z <= b.low.z) & static_cast<int>(b.high.x <= list.wide.high.x) &
+        static_cast<int>(b.high.y <= list.wide.high.y) & static_cast<int>(b.high.z <= list.wide.high.z));
+    return inside && list.grid == gridsBuilt_ && list.count <= kListedMost;
+}
+
+bool PhysicsWorld::makeList(std::uint32_t i) {
+    NearList& list = near_[i];
+    if (list.grid == gridsBuilt_ && list.count == kLookedUp) return false;
+    const Bounds& b = bounds_[i];
+    const Bounds wide{b.low - nearMargin_, b.high + nearMargin_};
+    std::uint32_t count = 0;
+    const bool filed = queryGrid(wide, [this, &wide, &list, &count](std::uint32_t k) {
+        const Bounds& f = filedBounds_[k];
+        if (!boundsTouch(f.low, f.high, wide.low, wide.high)) return;
+        if (count < kListedMost) list.items[count] = k;
+        ++count;
+    });
+    list.grid = gridsBuilt_;
+    // One with too many triggers near, or too wide for the cells, is looked up whole while this grid stands.
+    list.count = filed && count <= kListedMost ? count : kLookedUp;
+    list.wide = wide;
+    return list.count != kLookedUp;
+}
+
+void PhysicsWorld::testList(std::uint32_t i, const NearList& list) {
+    const Bounds& b = bounds_[i];
+    const bool trigger = role_[i] == Trigger;
+    for (std::uint32_t k = 0; k < list.count; ++k) {
+        const GridItem& item = gridItems_[list.items[k]];
+        if (boundsTouch(item.low, item.high, b.low, b.high)) testFound(i, trigger, item.proxy);
     }
 }
 
@@ -319,6 +387,11 @@ std::uint32_t finishHash(std::uint32_t h) { return h ^ (h >> 15); }
 }   // namespace
 
 bool PhysicsWorld::buildGrid() {
+    ++gridsBuilt_;   // the lists made for the last grid no longer hold
+    if (gridsBuilt_ == 0) {
+        gridsBuilt_ = 1;
+        for (NearList& list : near_) list.grid = 0;
+    }
     gridItems_.clear();
     filedBounds_.clear();
     float widest = 0;
@@ -335,6 +408,7 @@ bool PhysicsWorld::buildGrid() {
     inverseCell_ = 1.0f / cell;
     if (!(inverseCell_ > 0) || !std::isfinite(inverseCell_)) return false;
     const float margin = cell * 0.1f;
+    nearMargin_ = Vector3(cell * kNearMargin);
     std::size_t filings = 0;
     for (GridItem& item : gridItems_) {
         const Bounds filed{item.low - margin, item.high + margin};
@@ -432,7 +506,7 @@ bool PhysicsWorld::queryGrid(const Bounds& b, Visit&& visit) const {
                     const bool here = static_cast<bool>(static_cast<int>(std::max(low.x, item.cell[0]) == x) &
                                                         static_cast<int>(std::max(low.y, item.cell[1]) == y) &
                                                         static_cast<int>(std::max(low.z, item.cell[2]) == z));
-                    if (here && boundsTouch(item.low, item.high, b.low, b.high)) visit(item.proxy);
+                    if (here) visit(items[e]);
                 }
             }
         }

@@ -11,6 +11,7 @@
 //   world holds still meanwhile: pose writes wait until the step's last delivery, and objects spawned
 //   in a callback join physics at the next step.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -70,6 +71,19 @@ private:
         std::uint32_t cell[3];   // the cell of the low corner it was filed under
     };
 
+    // Each collider keeps the grid items filed near it, for bounds a little wider than its own: while
+    // it stays inside those and the grid is kept (every trigger inside its filed bounds), a trigger
+    // whose bounds touch the collider's is in the list, so a step tests the list instead of hashing
+    // cells. Things move little from one step to the next; one that has left is looked up again.
+    static constexpr std::uint32_t kListedMost = 6;
+    static constexpr std::uint32_t kLookedUp = 0xffffffffu;   // a count: no list, looked up whole
+    struct NearList {
+        Bounds wide;
+        std::uint32_t grid = 0;   // the grid it was made for: 0 for none
+        std::uint32_t count = 0;
+        std::array<std::uint32_t, kListedMost> items;   // grid items
+    };
+
     void integrateAndGather(Engine& engine, float dt);
     void gather(const PhysicsMember<Collider>& member, std::uint32_t proxy);
     void findOverlaps(std::uint64_t registryChanges);
@@ -80,8 +94,13 @@ private:
     bool gridDoesLess(std::uint64_t registryChanges);
     bool buildGrid();
     bool refreshGrid();
+    // Calls visit(k) for each grid item k filed in a cell b reaches, once each (whether their bounds
+    // touch is the visitor's to test). False when b spans too many cells.
     template <class Visit>
-    bool queryGrid(const Bounds& b, Visit&& visit) const;   // false when b spans too many cells
+    bool queryGrid(const Bounds& b, Visit&& visit) const;
+    bool listHolds(const NearList& list, const Bounds& b) const;
+    bool makeList(std::uint32_t i);   // false when proxy i is to be looked up whole
+    void testList(std::uint32_t i, const NearList& list);
     void buildTree();
     void orderQueries(std::uint64_t registryChanges);
     bool refitTree();
@@ -130,6 +149,11 @@ private:
     std::vector<std::uint32_t> slotStart_;   // per slot of the hash, where its items begin; one more at the end
     std::vector<std::uint32_t> slotItems_;
     std::vector<std::uint64_t> filing_;   // (slot, item) while the grid is made
+    std::vector<NearList> near_;   // per proxy
+    std::vector<char> again_;      // per proxy: to be looked up after the lists are read
+    static constexpr float kNearMargin = 0.1f;   // the widening on each side, in cells
+    Vector3 nearMargin_{0};
+    std::uint32_t gridsBuilt_ = 0;
     std::uint64_t step_ = 0, treeStep_ = 0;   // steps counted; the step the tree was last made for
     // A bounding-box tree over the triggers, split at the median of the centres along their widest
     // spread, so it stays balanced however the boxes are laid out. While the same triggers stay in play
