@@ -220,10 +220,11 @@ void PhysicsWorld::findInGrid(std::uint64_t registryChanges, bool dry) {
     orderQueries(registryChanges);
     auto lookUp = [this, dry](std::uint32_t i, bool trigger) {
         const Bounds& b = bounds_[i];
-        const bool filed = dry ? queryGrid(b, [](std::uint32_t) {}) : queryGrid(b, [this, i, trigger, &b](std::uint32_t k) {
+        auto test = [this, i, trigger, &b](std::uint32_t k) {
             const GridItem& item = gridItems_[k];
             if (boundsTouch(item.low, item.high, b.low, b.high)) testFound(i, trigger, item.proxy);
-        });
+        };
+        const bool filed = dry ? queryGrid(b, [](std::uint32_t) {}) : queryGrid(b, test);
         if (!filed) lookUpInTree(i, dry);
     };
     if (dry) {

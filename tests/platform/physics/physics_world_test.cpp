@@ -418,3 +418,69 @@ TEST(Triggers, EveryOverlappingPairIsFoundStepAfterStepWhileThingsMoveAndChange)
         EXPECT_GT(seen, 60u);   // pairs were there to find
     }
 }
+
+TEST(Triggers, TheTriggersEachColliderKeepsNearItNeverCostAPair) {
+    // The grid keeps, for each collider, the triggers filed near bounds a little wider than its own
+    // (a tenth of a cell: unit triggers make cells of 1.25, so 0.125), and tests only those while the
+    // collider stays inside. Each case breaks one of the things that list rests on.
+    struct Mover {
+        Vector3 at, velocity;
+        bool trigger;
+        float size = 1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Mover> boxes;
+        int steps;
+    };
+    std::vector<Case> cases;
+    // A cube that sweeps along a row of triggers leaves the bounds it listed the first one for.
+    Case sweep{"sweeps along a row", {{Vector3(-1.5f, 0, 0), Vector3(10, 0, 0), false}}, 40};
+    for (int k = 0; k < 5; ++k) sweep.boxes.push_back({Vector3(3.0f * static_cast<float>(k), 0, 0), Vector3(0), true});
+    cases.push_back(sweep);
+    // A cube among nine triggers, more than a list holds, touching them all.
+    Case crowd{"among nine", {{Vector3(0), Vector3(0), false, 1.6f}}, 3};
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            crowd.boxes.push_back(
+                {Vector3(1.1f * static_cast<float>(x), 1.1f * static_cast<float>(y), 0), Vector3(0), true});
+    cases.push_back(crowd);
+    // A trigger and a cube 0.1875 apart (more than the widening, less than it and the grid's own margin
+    // together) close in, each by less than its margin: the trigger was listed by where it was filed.
+    cases.push_back({"close in within the margins",
+                     {{Vector3(0), Vector3(1, 0, 0), true}, {Vector3(1.1875f, 0, 0), Vector3(-1, 0, 0), false}},
+                     8});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEngine t{kStepRate};
+        std::vector<BoxCollider*> colliders;
+        t.scene("S", [&](Scene& s) {
+            for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+                const Mover& m = c.boxes[i];
+                Object& o = s.createObject("Box" + std::to_string(i));
+                o.transform().setPosition(m.at);
+                o.transform().setLocalScale(Vector3(m.size));
+                BoxCollider& collider = o.add<BoxCollider>();
+                collider.setTrigger(m.trigger);
+                colliders.push_back(&collider);
+                if (m.velocity != Vector3(0)) {
+                    Body& b = o.add<Body>();
+                    b.setUseGravity(false);
+                    b.setVelocity(m.velocity);
+                }
+            }
+        });
+        PhysicsWorld& world = *t.engine.module<PhysicsWorld>();
+        world.setLookup(PhysicsWorld::Lookup::Grid);
+        t.start("S");
+        std::size_t seen = 0;
+        for (int step = 0; step < c.steps; ++step) {
+            SCOPED_TRACE(step);
+            t.frames(1);
+            seen += expectExactPairs(world, colliders).size();
+            if (HasFailure()) return;
+        }
+        EXPECT_GT(seen, 0u);   // pairs were there to find
+    }
+}
