@@ -53,6 +53,13 @@ bool boundsTouch(const Vector3& lowA, const Vector3& highA, const Vector3& lowB,
                              static_cast<int>(lowA.z <= highB.z) & static_cast<int>(lowB.z <= highA.z));
 }
 
+// Whether bounds low..high lie inside outerLow..outerHigh, touching counting as inside; branch-free as above.
+bool boundsInside(const Vector3& low, const Vector3& high, const Vector3& outerLow, const Vector3& outerHigh) {
+    return static_cast<bool>(static_cast<int>(outerLow.x <= low.x) & static_cast<int>(outerLow.y <= low.y) &
+                             static_cast<int>(outerLow.z <= low.z) & static_cast<int>(high.x <= outerHigh.x) &
+                             static_cast<int>(high.y <= outerHigh.y) & static_cast<int>(high.z <= outerHigh.z));
+}
+
 }   // namespace
 
 void PhysicsWorld::physicsStep(Engine& engine, float stepSeconds) {
@@ -220,11 +227,8 @@ void PhysicsWorld::findInGrid(std::uint64_t registryChanges, bool dry) {
     orderQueries(registryChanges);
     auto lookUp = [this, dry](std::uint32_t i, bool trigger) {
         const Bounds& b = bounds_[i];
-        auto test = [this, i, trigger, &b](std::uint32_t k) {
-            const GridItem& item = gridItems_[k];
-            if (boundsTouch(item.low, item.high, b.low, b.high)) testFound(i, trigger, item.proxy);
-        };
-        const bool filed = dry ? queryGrid(b, [](std::uint32_t) {}) : queryGrid(b, test);
+        const bool filed = dry ? queryGrid(b, [](std::uint32_t) {})
+                               : queryGrid(b, [this, i, trigger](std::uint32_t k) { testItem(i, trigger, k); });
         if (!filed) lookUpInTree(i, dry);
     };
     if (dry) {
@@ -263,11 +267,8 @@ bool PhysicsWorld::listHolds(const NearList& list, const Bounds& b) const {
     // A list holds while its grid is kept: every trigger then lies inside the bounds it was filed
     // under, so one that touches bounds inside `wide` has filed bounds that touch `wide`, and those are
     // all listed.
-    const bool inside = static_cast<bool>(
-        static_cast<int>(list.wide.low.x <= b.low.x) & static_cast<int>(list.wide.low.y <= b.low.y) &
-        static_cast<int>(list.wide.low.z <= b.low.z) & static_cast<int>(b.high.x <= list.wide.high.x) &
-        static_cast<int>(b.high.y <= list.wide.high.y) & static_cast<int>(b.high.z <= list.wide.high.z));
-    return inside && list.grid == gridsBuilt_ && list.count <= kListedMost;
+    return boundsInside(b.low, b.high, list.wide.low, list.wide.high) && list.grid == gridsBuilt_ &&
+        list.count <= kListedMost;
 }
 
 bool PhysicsWorld::makeList(std::uint32_t i) {
@@ -290,12 +291,14 @@ bool PhysicsWorld::makeList(std::uint32_t i) {
 }
 
 void PhysicsWorld::testList(std::uint32_t i, const NearList& list) {
-    const Bounds& b = bounds_[i];
     const bool trigger = role_[i] == Trigger;
-    for (std::uint32_t k = 0; k < list.count; ++k) {
-        const GridItem& item = gridItems_[list.items[k]];
-        if (boundsTouch(item.low, item.high, b.low, b.high)) testFound(i, trigger, item.proxy);
-    }
+    for (std::uint32_t k = 0; k < list.count; ++k) testItem(i, trigger, list.items[k]);
+}
+
+void PhysicsWorld::testItem(std::uint32_t i, bool trigger, std::uint32_t k) {
+    const GridItem& item = gridItems_[k];
+    const Bounds& b = bounds_[i];
+    if (boundsTouch(item.low, item.high, b.low, b.high)) testFound(i, trigger, item.proxy);
 }
 
 void PhysicsWorld::lookUpInTree(std::uint32_t proxy, bool dry) {
@@ -472,9 +475,7 @@ bool PhysicsWorld::refreshGrid() {
         if (role_[item.proxy] != Trigger) return false;
         const Bounds& now = bounds_[item.proxy];
         const Bounds& filed = filedBounds_[k];
-        if (!boundsTouch(now.low, now.low, filed.low, filed.high) ||
-            !boundsTouch(now.high, now.high, filed.low, filed.high))
-            return false;
+        if (!boundsInside(now.low, now.high, filed.low, filed.high)) return false;
         item.low = now.low;
         item.high = now.high;
     }

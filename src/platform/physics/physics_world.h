@@ -101,6 +101,8 @@ private:
     bool listHolds(const NearList& list, const Bounds& b) const;
     bool makeList(std::uint32_t i);   // false when proxy i is to be looked up whole
     void testList(std::uint32_t i, const NearList& list);
+    // Proxy i against grid item k: their pair is tested when their bounds touch.
+    void testItem(std::uint32_t i, bool trigger, std::uint32_t k);
     void buildTree();
     void orderQueries(std::uint64_t registryChanges);
     bool refitTree();
