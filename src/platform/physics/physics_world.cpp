@@ -244,15 +244,18 @@ void PhysicsWorld::findInGrid(std::uint64_t registryChanges, bool dry) {
     const auto count = static_cast<std::uint32_t>(bounds_.size());
     if (near_.size() < count) near_.resize(count);
     again_.assign(count, 0);
+    std::size_t again = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (role_[i] == Absent) continue;
         const NearList& list = near_[i];
         if (!listHolds(list, bounds_[i])) {
             again_[i] = 1;
+            ++again;
             continue;
         }
         testList(i, list);
     }
+    if (again == 0) return;   // the order along space is walked only for those
     for (const std::uint64_t key : queryOrder_) {
         const auto i = static_cast<std::uint32_t>(key);
         if (!again_[i]) continue;
